@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace derive {
+
+// A position in a text, counted from 1. Scans may stop behind the end of a
+// full text (256) or further, so it is wider than one byte.
+using TextPosition = int;
+
+// A bounded text of 0 to 255 one-byte characters, held inline. Every
+// operation that could make a text longer keeps its first 255 characters and
+// reports whether the whole result fitted, so that a caller can refuse to go
+// on with a cut text.
+class ExprString {
+ public:
+  static constexpr std::size_t kCapacity = 255;
+
+  ExprString() = default;
+  // Keeps the first 255 characters of `text`.
+  explicit ExprString(std::string_view text) { (void)Assign(text); }
+
+  // Only the characters held are copied, never the whole capacity.
+  ExprString(const ExprString& other) : length_(other.length_) { CopyChars(other); }
+  ExprString& operator=(const ExprString& other) {
+    length_ = other.length_;
+    CopyChars(other);
+    return *this;
+  }
+
+  [[nodiscard]] std::size_t Length() const { return length_; }
+  [[nodiscard]] bool Empty() const { return length_ == 0; }
+  [[nodiscard]] std::string_view View() const { return {chars_, length_}; }
+  // The character at position p (from 1); outside the text a NUL, which no
+  // scanner test matches.
+  [[nodiscard]] char At(TextPosition p) const {
+    return p >= 1 && p <= static_cast<TextPosition>(length_) ? chars_[p - 1] : '\0';
+  }
+  [[nodiscard]] char First() const { return At(1); }
+  [[nodiscard]] char Last() const { return At(static_cast<TextPosition>(length_)); }
+  [[nodiscard]] bool Contains(char c) const { return View().find(c) != std::string_view::npos; }
+
+  void Clear() { length_ = 0; }
+  // Each returns false when the result had to be cut to 255 characters.
+  [[nodiscard]] bool Assign(std::string_view text);
+  [[nodiscard]] bool Append(std::string_view text);
+  [[nodiscard]] bool Append(char c) { return Append(std::string_view(&c, 1)); }
+  // T goes before position i; an i beyond the length appends T.
+  [[nodiscard]] bool Insert(std::string_view text, TextPosition i);
+
+  // n characters from position i: i below 1 counts as 1, an i beyond the
+  // length gives the empty text, n is cut to the characters that remain.
+  [[nodiscard]] ExprString Stretch(TextPosition i, TextPosition n) const;
+  // The characters from position i to the end.
+  [[nodiscard]] ExprString From(TextPosition i) const {
+    return Stretch(i, static_cast<TextPosition>(kCapacity));
+  }
+  // Removes n characters at position i; n <= 0 or i beyond the length
+  // changes nothing.
+  void Delete(TextPosition i, TextPosition n);
+  void DropLast() {
+    if (length_ > 0) --length_;
+  }
+  // Position of the leftmost occurrence of `text`; 0 when there is none.
+  [[nodiscard]] TextPosition PositionOf(std::string_view text) const;
+
+  friend bool operator==(const ExprString& a, const ExprString& b) { return a.View() == b.View(); }
+  friend bool operator==(const ExprString& a, std::string_view b) { return a.View() == b; }
+
+ private:
+  void CopyChars(const ExprString& other);
+
+  std::uint8_t length_ = 0;
+  char chars_[kCapacity];
+};
+
+static_assert(sizeof(ExprString) == 256, "a text is one length byte and 255 characters");
+
+}  // namespace derive

@@ -1,0 +1,104 @@
+#include <array>
+
+#include "rules/sum_frame.h"
+#include "rules/template_fill.h"
+#include "rules/wrapping.h"
+#include "scan/scanners.h"
+#include "text/stack_charges.h"
+
+namespace derive {
+
+namespace {
+
+// What a row asks of one of the four texts.
+enum class Want : unsigned char { kAny, kZero, kOne };
+
+// What follows the prefix: nothing, the denominator D, or D squared.
+enum class Tail : unsigned char { kNothing, kDenominator, kDenominatorSquared };
+
+struct QuotientRow {
+  Want u, v, du, dv;
+  std::string_view prefix;
+  Tail tail;
+};
+
+constexpr Want _ = Want::kAny;
+constexpr Want O = Want::kZero;
+constexpr Want I = Want::kOne;
+
+// The first row whose wants all hold is taken. Rows 4 to 11 shorten
+// (v*u' - u*v')/v^2 for derivatives of "0" and "1".
+constexpr std::array<QuotientRow, 12> kQuotientRows = {{
+    //  u  v  du dv
+    {_, O, _, _, "1/0", Tail::kNothing},
+    {O, _, _, _, "0/", Tail::kDenominatorSquared},
+    {_, _, O, O, "0/", Tail::kDenominatorSquared},
+    {I, _, O, I, "-1/", Tail::kDenominatorSquared},
+    {I, _, O, _, "-{dv}/", Tail::kDenominatorSquared},
+    {_, _, O, I, "-{u}/", Tail::kDenominatorSquared},
+    {_, _, I, I, "({v}-{u})/", Tail::kDenominatorSquared},
+    {_, I, I, O, "1/", Tail::kDenominatorSquared},
+    {_, _, I, O, "1/", Tail::kDenominator},
+    {_, _, _, I, "({v}*{du}-{u})/", Tail::kDenominatorSquared},
+    {_, _, I, _, "({v}-{u}*{dv})/", Tail::kDenominatorSquared},
+    {_, _, _, _, "({v}*{du}-{u}*{dv})/", Tail::kDenominatorSquared},
+}};
+
+bool Holds(Want want, const ExprString& text) {
+  switch (want) {
+    case Want::kZero:
+      return text == "0";
+    case Want::kOne:
+      return text == "1";
+    case Want::kAny:
+      break;
+  }
+  return true;
+}
+
+const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const ExprString& du,
+                             const ExprString& dv) {
+  for (const QuotientRow& row : kQuotientRows) {
+    if (Holds(row.u, u) && Holds(row.v, v) && Holds(row.du, du) && Holds(row.dv, dv)) return row;
+  }
+  return kQuotientRows.back();
+}
+
+}  // namespace
+
+// (u/v)' = (v*u' - u*v')/v^2, split at the first top-level '/', so 'a/b/c'
+// is a/(b/c). A zero denominator gives "1/0".
+void Differentiator::DiffQuotient(SumFrame& frame) {
+  const StackCharge charge(stack_charges::kDiffQuotient);
+  if (!GuardPasses()) return;
+  const ScratchString u;
+  const ScratchString v;
+  const ScratchString du;
+  const ScratchString dv;
+  ExprString& out = frame.DerivativeOut;
+
+  TextPosition stop = 0;
+  ScanQuotient(*frame.LeadingFactor, 1, stop, *frame.Numerator);
+  if (*frame.Numerator == *frame.LeadingFactor) {
+    DiffFactor(frame);
+    return;
+  }
+  *u = *frame.Numerator;
+  *v = frame.LeadingFactor->From(stop + 1);
+  DiffSum(*u, *du);
+  DiffSum(*v, *dv);
+  for (ExprString* text : {&*u, &*v, &*du, &*dv}) StripOuterParens(*text);
+  for (ExprString* text : {&*v, &*du, &*u, &*dv}) WrapSum(*text);
+
+  const QuotientRow& row = ChooseRow(*u, *v, *du, *dv);
+  FillTemplate(out, row.prefix,
+               {{"u", u->View()}, {"v", v->View()}, {"du", du->View()}, {"dv", dv->View()}});
+  if (row.tail == Tail::kNothing) return;
+  // The denominator stands in front of "^2" as one operand.
+  ExprString& denominator = *v;
+  WrapBase(denominator);
+  AppendText(out, denominator.View());
+  if (row.tail == Tail::kDenominatorSquared) AppendText(out, "^2");
+}
+
+}  // namespace derive

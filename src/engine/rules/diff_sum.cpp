@@ -1,0 +1,60 @@
+#include "rules/sum_frame.h"
+#include "rules/wrapping.h"
+#include "scan/scanners.h"
+#include "text/stack_charges.h"
+
+namespace derive {
+
+// (u + v - w)' = u' + v' - w'. A term whose derivative is "0" is dropped
+// together with the operator in front of it; a single term goes on to the
+// product rule.
+void Differentiator::DiffSum(ExprString expression, ExprString& DerivativeOut) {
+  const StackCharge charge(stack_charges::kDiffSum);
+  if (!GuardPasses()) return;
+  SumFrame frame(DerivativeOut);
+  DerivativeOut.Clear();
+  if (IsConstant(expression)) {
+    SetText(DerivativeOut, "0");
+    return;
+  }
+  StripOuterParens(expression);
+
+  const auto length = static_cast<TextPosition>(expression.Length());
+  TextPosition TermStart = 1;
+  TextPosition TermStop = length + 1;
+  char FollowingOperator = '\0';
+  bool anyTermKept = false;
+  for (;;) {
+    ScanSumTerm(expression, TermStart, TermStop, *frame.CurrentTerm, FollowingOperator);
+    if (*frame.CurrentTerm == expression) {
+      DiffProduct(frame);
+      anyTermKept = true;
+    } else {
+      ExprString& termDerivative = *frame.TermDerivative;
+      termDerivative.Clear();
+      DiffSum(*frame.CurrentTerm, termDerivative);
+      if (termDerivative == "0") {
+        // The operator in front of the dropped term goes; the one after it
+        // takes its place.
+        if (FollowingOperator != '\0') {
+          DerivativeOut.DropLast();
+          AppendText(DerivativeOut, {&FollowingOperator, 1});
+        } else if (DerivativeOut.Last() == '+' || DerivativeOut.Last() == '-') {
+          DerivativeOut.DropLast();
+        }
+      } else {
+        anyTermKept = true;
+        WrapSum(termDerivative);
+        AppendText(DerivativeOut, termDerivative.View());
+        if (FollowingOperator != '\0') AppendText(DerivativeOut, {&FollowingOperator, 1});
+      }
+    }
+    TermStart = TermStop + 1;
+    if (EngineFailed || TermStop >= length) break;
+  }
+  if (!anyTermKept) SetText(DerivativeOut, "0");
+  StripOuterParens(DerivativeOut);
+  RequireFit(NormalizeSigns(DerivativeOut));
+}
+
+}  // namespace derive

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "derive/expr_string.h"
+
+namespace derive {
+
+// Whether an operator of a kind stands outside all parentheses and is not
+// the last character. They decide where the rules put parentheses. Guarded:
+// under a shortage they answer false.
+
+// A '+' or '-' operator; a leading minus counts, a sign after '*', '/' or
+// '^' does not.
+[[nodiscard]] bool HasTopLevelSum(const ExprString& s);
+// A '*' or '/'.
+[[nodiscard]] bool HasTopLevelProduct(const ExprString& s);
+// A '^': such a text written in front of '^' would be read as the base of
+// its own first power.
+[[nodiscard]] bool HasTopLevelPower(const ExprString& s);
+
+}  // namespace derive

@@ -1,0 +1,72 @@
+#include <algorithm>
+#include <cstring>
+
+#include "derive/expr_string.h"
+
+namespace derive {
+
+namespace {
+
+constexpr auto kCapacity = static_cast<TextPosition>(ExprString::kCapacity);
+
+}  // namespace
+
+void ExprString::CopyChars(const ExprString& other) {
+  std::memcpy(chars_, other.chars_, length_);
+}
+
+bool ExprString::Assign(std::string_view text) {
+  length_ = 0;
+  return Append(text);
+}
+
+bool ExprString::Append(std::string_view text) {
+  const std::size_t room = kCapacity - length_;
+  const std::size_t taken = std::min(room, text.size());
+  if (taken > 0) std::memcpy(chars_ + length_, text.data(), taken);
+  length_ = static_cast<std::uint8_t>(length_ + taken);
+  return taken == text.size();
+}
+
+bool ExprString::Insert(std::string_view text, TextPosition i) {
+  const auto length = static_cast<TextPosition>(length_);
+  if (i > length) return Append(text);
+  if (i < 1) i = 1;
+  const ExprString tail = From(i);
+  length_ = static_cast<std::uint8_t>(i - 1);
+  const bool textFits = Append(text);
+  const bool tailFits = Append(tail.View());
+  return textFits && tailFits;
+}
+
+ExprString ExprString::Stretch(TextPosition i, TextPosition n) const {
+  ExprString result;
+  const auto length = static_cast<TextPosition>(length_);
+  if (i < 1) i = 1;
+  if (i > length || n <= 0) return result;
+  n = std::min(n, length - i + 1);
+  std::memcpy(result.chars_, chars_ + (i - 1), static_cast<std::size_t>(n));
+  result.length_ = static_cast<std::uint8_t>(n);
+  return result;
+}
+
+void ExprString::Delete(TextPosition i, TextPosition n) {
+  const auto length = static_cast<TextPosition>(length_);
+  if (n <= 0 || i > length) return;
+  if (i < 1) {
+    n -= 1 - i;  // the stretch before position 1 is empty
+    i = 1;
+    if (n <= 0) return;
+  }
+  n = std::min(n, length - i + 1);
+  std::memmove(chars_ + (i - 1), chars_ + (i - 1 + n), static_cast<std::size_t>(length - i + 1 - n));
+  length_ = static_cast<std::uint8_t>(length - n);
+}
+
+TextPosition ExprString::PositionOf(std::string_view text) const {
+  if (length_ == 0) return 0;
+  const std::size_t at = View().find(text);
+  return at == std::string_view::npos ? 0 : static_cast<TextPosition>(at + 1);
+}
+
+}  // namespace derive

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "derive/expr_string.h"
+
+namespace derive {
+
+// Removes spaces, folds every run of signs into one sign ("--" is "+",
+// "-+" and "+-" are "-"), drops leading '+' signs and puts a "0" before a
+// leading point. Returns false when that "0" did not fit.
+[[nodiscard]] bool NormalizeSigns(ExprString& s);
+
+// Tidies a number written in fixed notation: no spaces, no trailing zeros
+// after a point, no point left at the end, and "-0" is "0".
+void TidyNumber(ExprString& s);
+
+// Removes parentheses that enclose the whole text, as often as they do.
+// Guarded.
+void StripOuterParens(ExprString& s);
+
+// Encloses the text in exactly one pair of parentheses. Guarded.
+void Parenthesize(ExprString& s);
+
+// True when the text holds no 'x' at all.
+[[nodiscard]] inline bool IsConstant(const ExprString& s) { return !s.Contains('x'); }
+
+// out becomes the pieces joined; a result past 255 characters fails the
+// derivation. `out` must not be one of the pieces.
+void Join(ExprString& out, std::initializer_list<std::string_view> pieces);
+// out becomes `text`; a text past 255 characters fails the derivation.
+inline void SetText(ExprString& out, std::string_view text) { Join(out, {text}); }
+// Appends to out; a result past 255 characters fails the derivation.
+void AppendText(ExprString& out, std::string_view piece);
+
+}  // namespace derive
