@@ -1,1 +1,172 @@
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "derive/derive.h"
+#include "text/resource_guard.h"
+
+namespace derive {
+namespace {
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The pool is drained to `freeBlocks` free blocks while the holder lives.
+class PoolDrain {
+ public:
+  explicit PoolDrain(std::int32_t freeBlocks) {
+    while (FreeHeap() > freeBlocks * kScratchBlockBytes) held_.push_back(std::make_unique<ScratchString>());
+  }
+
+ private:
+  std::vector<std::unique_ptr<ScratchString>> held_;
+};
+
+struct Outcome {
+  bool failed;
+  std::string text;
+  Shortage shortage;
+};
+
+Outcome Derive(const std::string& input) {
+  bool failed = false;
+  const ExprString result = DeriveExpression(ExprString(input), failed);
+  return {failed, std::string(result.View()), FirstShortage()};
+}
+
+class ResourceGuard : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearEngineFailure(); }
+  void TearDown() override {
+    ClearEngineFailure();
+    // Every derivation gives back all it took.
+    EXPECT_EQ(FreeStack(), kStackBytes);
+    EXPECT_EQ(FreeHeap(), kHeapBytes);
+  }
+};
+
+TEST_F(ResourceGuard, DecidesAtTheExactBoundaries) {
+  EXPECT_EQ(ShortageFor(1999, kHeapBytes), Shortage::kStack);
+  EXPECT_EQ(ShortageFor(1999, 0), Shortage::kStack);  // the stack is tested first
+  EXPECT_EQ(ShortageFor(2000, 1791), Shortage::kHeap);
+  EXPECT_EQ(ShortageFor(2000, 1792), Shortage::kNone);
+  EXPECT_EQ(ShortageFor(0, -1), Shortage::kStack);
+}
+
+TEST_F(ResourceGuard, TripsWhenTheStackBudgetLeavesLessThan2000Bytes) {
+  {
+    const StackCharge charge(kStackBytes - 2000);
+    EXPECT_EQ(FreeStack(), 2000);
+    EXPECT_TRUE(GuardPasses());
+  }
+  const StackCharge charge(kStackBytes - 1999);
+  EXPECT_FALSE(GuardPasses());
+  EXPECT_EQ(FirstShortage(), Shortage::kStack);
+}
+
+TEST_F(ResourceGuard, TripsWhenFewerThanSevenScratchBlocksAreFree) {
+  {
+    const PoolDrain drain(7);
+    EXPECT_EQ(FreeHeap(), 1792);
+    EXPECT_TRUE(GuardPasses());
+  }
+  const PoolDrain drain(6);
+  EXPECT_FALSE(GuardPasses());
+  EXPECT_EQ(FirstShortage(), Shortage::kHeap);
+}
+
+TEST_F(ResourceGuard, NeverClearsTheFailureItself) {
+  EngineFailed = true;
+  CheckResources();
+  EXPECT_TRUE(EngineFailed);
+}
+
+TEST_F(ResourceGuard, AnEmptyPoolFailsTheDerivationInsteadOfCrashing) {
+  const PoolDrain drain(0);
+  const ScratchString spare;
+  (void)spare->Append("written and dropped");
+  EXPECT_TRUE(EngineFailed);
+  EXPECT_EQ(FreeHeap(), 0);
+}
+
+TEST_F(ResourceGuard, TheDeepestInputsRunOutOfStackAndTheNextLineDerives) {
+  // 127 nested logarithms: 255 characters.
+  const Outcome deep = Derive(Repeat("ln", 127) + "x");
+  EXPECT_TRUE(deep.failed);
+  EXPECT_EQ(deep.text, "");
+  EXPECT_EQ(deep.shortage, Shortage::kStack);
+  EXPECT_FALSE(Derive("x*x").failed);
+  EXPECT_EQ(Derive("x*x").text, "x+x");
+}
+
+TEST_F(ResourceGuard, NestingThatPeopleTypeNeverRunsShort) {
+  const Outcome signs = Derive(Repeat("-(", 20) + "x" + Repeat(")", 20));
+  EXPECT_FALSE(signs.failed);
+  EXPECT_EQ(signs.text, Repeat("-(", 19) + "-1" + Repeat(")", 19));
+  const Outcome sines = Derive(Repeat("sin(", 9) + "x" + Repeat(")", 9));
+  EXPECT_FALSE(sines.failed);
+  EXPECT_EQ(sines.text.rfind("cos(sin(", 0), 0u);
+  EXPECT_FALSE(Derive(Repeat("(", 20) + "x^2" + Repeat(")", 20)).failed);
+  // The deepest sign nest that fits in 255 characters.
+  EXPECT_FALSE(Derive(Repeat("-(", 84) + "x" + Repeat(")", 84)).failed);
+}
+
+TEST_F(ResourceGuard, EveryInputOf255CharactersRunsOutOfStackBeforeTheHeap) {
+  for (const std::string& input :
+       {Repeat("ln", 127) + "x", Repeat("x/", 127) + "x", Repeat("x^", 127) + "x",
+        Repeat("sqrt", 63) + "x", Repeat("(x*", 63) + "x" + Repeat(")", 63),
+        Repeat("x-(", 63) + "x" + Repeat(")", 63), Repeat("e^", 127) + "x"}) {
+    const Outcome outcome = Derive(input);
+    EXPECT_NE(outcome.shortage, Shortage::kHeap) << input;
+  }
+}
+
+TEST_F(ResourceGuard, AHeapShortageDeepInTheRecursionFailsAndTheNextCallStartsClean) {
+  const std::string input = "sin(cos(tan(x^2)))*ln(x)";
+  Outcome starved{};
+  {
+    const PoolDrain drain(30);
+    starved = Derive(input);
+  }
+  EXPECT_TRUE(starved.failed);
+  EXPECT_EQ(starved.text, "");
+  EXPECT_EQ(starved.shortage, Shortage::kHeap);
+  const Outcome fed = Derive(input);
+  EXPECT_FALSE(fed.failed);
+  EXPECT_EQ(fed.shortage, Shortage::kNone);
+  EXPECT_EQ(fed.text,
+            "ln(x)*cos(cos(tan(x^2)))*(-sin(tan(x^2))*2*x/(cos(x^2)^2))+sin(cos(tan(x^2)))*1/x");
+}
+
+TEST_F(ResourceGuard, ADerivativePast255CharactersFailsInsteadOfBeingCut) {
+  // Ten nested sines: the derivative would need 292 characters.
+  const Outcome longer = Derive(Repeat("sin(", 10) + "x" + Repeat(")", 10));
+  EXPECT_TRUE(longer.failed);
+  EXPECT_EQ(longer.text, "");
+  EXPECT_EQ(longer.shortage, Shortage::kLength);
+  // 128 terms: the derivative has exactly 255 characters and fits.
+  const Outcome full = Derive(Repeat("x+", 127) + "x");
+  EXPECT_FALSE(full.failed);
+  EXPECT_EQ(full.text, Repeat("1+", 127) + "1");
+}
+
+TEST_F(ResourceGuard, AnInputThatGrowsPast255CharactersWhenNormalisedFails) {
+  EXPECT_TRUE(Derive("." + std::string(254, '5')).failed);
+  EXPECT_FALSE(Derive("." + std::string(253, '5')).failed);
+}
+
+TEST_F(ResourceGuard, TheCallersTextIsUnchanged) {
+  const ExprString input(" .5*x");
+  bool failed = true;
+  EXPECT_EQ(DeriveExpression(input, failed), "0.5");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(input, " .5*x");
+}
+
+}  // namespace
+}  // namespace derive

@@ -1,1 +1,157 @@
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan/predicates.h"
+#include "scan/scanners.h"
+#include "text/resource_guard.h"
+
+namespace derive {
+namespace {
+
+class Scanners : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearEngineFailure(); }
+  void TearDown() override { ClearEngineFailure(); }
+};
+
+struct SumTermCase {
+  std::string text;
+  std::string term;
+  TextPosition stop;
+  char op;
+};
+
+TEST_F(Scanners, ScanSumTermKeepsNumbersAndSignsTogether) {
+  const std::string full(255, 'x');
+  for (const SumTermCase& c : {SumTermCase{"x+5", "x", 2, '+'},
+                               {"2E-3+x", "2E-3", 5, '+'},
+                               {"2e-3+x", "2e", 3, '-'},
+                               {"x^-2+x", "x^-2", 5, '+'},
+                               {"x*-2+x", "x*-2", 5, '+'},
+                               {"-x", "", 1, '-'},
+                               {"(x+1)*2", "(x+1)*2", 8, '\0'},
+                               {"x*(1-x)", "x*(1-x)", 8, '\0'},
+                               {"x", "x", 2, '\0'},
+                               {"x)+x", "x", 2, '\0'},
+                               {"x-", "x", 2, '-'},
+                               {"2E-", "2E-", 4, '\0'},
+                               {full, full, 256, '\0'}}) {
+    TextPosition stop = -1;
+    ExprString term;
+    char op = '?';
+    ScanSumTerm(ExprString(c.text), 1, stop, term, op);
+    EXPECT_EQ(term, c.term) << c.text;
+    EXPECT_EQ(stop, c.stop) << c.text;
+    EXPECT_EQ(op, c.op) << c.text;
+  }
+}
+
+TEST_F(Scanners, ScanSumTermFromALaterStart) {
+  TextPosition stop = 0;
+  ExprString term;
+  char op = '\0';
+  ScanSumTerm(ExprString("x-5+x"), 3, stop, term, op);
+  EXPECT_EQ(term, "5");
+  EXPECT_EQ(stop, 4);
+  EXPECT_EQ(op, '+');
+}
+
+using PieceScanner = void (*)(const ExprString&, TextPosition, TextPosition&, ExprString&);
+
+struct PieceCase {
+  PieceScanner scan;
+  std::string text;
+  std::string piece;
+  TextPosition stop;
+};
+
+TEST_F(Scanners, ProductQuotientAndPowerStopAtTheirFirstTopLevelOperator) {
+  for (const PieceCase& c : {PieceCase{ScanProductFactor, "x*sin(x)", "x", 2},
+                             {ScanProductFactor, "(x*2)*x", "(x*2)", 6},
+                             {ScanProductFactor, "x/2*x", "x/2", 4},
+                             {ScanProductFactor, "sin(x)", "sin(x)", 7},
+                             {ScanProductFactor, "*x", "", 1},
+                             {ScanProductFactor, "x)*x", "x)", 3},
+                             {ScanQuotient, "sin(x)/x", "sin(x)", 7},
+                             {ScanQuotient, "(x/2)/x", "(x/2)", 6},
+                             {ScanQuotient, "x/x/x", "x", 2},
+                             {ScanQuotient, "x^2", "x^2", 4},
+                             {ScanPower, "x^2^3", "x", 2},
+                             {ScanPower, "(x+1)^2", "(x+1)", 6},
+                             {ScanPower, "e^(x^2)", "e", 2},
+                             {ScanPower, "sin(x^2)", "sin(x^2)", 9}}) {
+    TextPosition stop = -1;
+    ExprString piece;
+    c.scan(ExprString(c.text), 1, stop, piece);
+    EXPECT_EQ(piece, c.piece) << c.text;
+    EXPECT_EQ(stop, c.stop) << c.text;
+  }
+}
+
+TEST_F(Scanners, UnclosedGroupsEndBehindTheTextOnePositionPerOpenLevel) {
+  TextPosition stop = 0;
+  ExprString piece;
+  const ExprString text("x*(((x");
+  ScanPower(text, 1, stop, piece);
+  EXPECT_GT(stop, 7);
+  EXPECT_EQ(piece, text);
+  const ExprString deep(std::string(255, '('));
+  ScanQuotient(deep, 1, stop, piece);
+  EXPECT_GT(stop, 256);
+  EXPECT_EQ(piece, deep);
+  EXPECT_FALSE(EngineFailed);
+}
+
+TEST_F(Scanners, ScannersLeaveTheirOutputsAloneOnceTheDerivationFailed) {
+  EngineFailed = true;
+  TextPosition stop = 42;
+  ExprString term("old");
+  char op = '?';
+  ScanSumTerm(ExprString("x+1"), 1, stop, term, op);
+  EXPECT_EQ(stop, 42);
+  EXPECT_EQ(term, "old");
+  EXPECT_EQ(op, '?');
+  ScanPower(ExprString("x^2"), 1, stop, term);
+  EXPECT_EQ(stop, 42);
+}
+
+struct PredicateCase {
+  std::string text;
+  bool sum, product, power;
+};
+
+TEST_F(Scanners, PredicatesFindOperatorsOutsideParenthesesThatAreNotLast) {
+  for (const PredicateCase& c : {PredicateCase{"x+1", true, false, false},
+                                 {"x", false, false, false},
+                                 {"(x+1)", false, false, false},
+                                 {"x*(1+x)", false, true, false},
+                                 {"x^-2", false, false, true},
+                                 {"x-", false, false, false},
+                                 {"-sin(x)", true, false, false},
+                                 {"-1", true, false, false},
+                                 {"x*2", false, true, false},
+                                 {"x/2", false, true, false},
+                                 {"2*(x+1)", false, true, false},
+                                 {"(2*x)", false, false, false},
+                                 {"x^2", false, false, true},
+                                 {"x*", false, false, false},
+                                 {"(x^2)", false, false, false},
+                                 {"x^", false, false, false},
+                                 {"", false, false, false}}) {
+    const ExprString s(c.text);
+    EXPECT_EQ(HasTopLevelSum(s), c.sum) << c.text;
+    EXPECT_EQ(HasTopLevelProduct(s), c.product) << c.text;
+    EXPECT_EQ(HasTopLevelPower(s), c.power) << c.text;
+  }
+}
+
+TEST_F(Scanners, PredicatesAnswerFalseOnceTheDerivationFailed) {
+  EngineFailed = true;
+  EXPECT_FALSE(HasTopLevelSum(ExprString("x+1")));
+  EXPECT_FALSE(HasTopLevelProduct(ExprString("x*1")));
+  EXPECT_FALSE(HasTopLevelPower(ExprString("x^1")));
+}
+
+}  // namespace
+}  // namespace derive

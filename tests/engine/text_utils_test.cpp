@@ -1,1 +1,123 @@
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/resource_guard.h"
+#include "text/text_utils.h"
+
+namespace derive {
+namespace {
+
+struct TextCase {
+  std::string input;
+  std::string expected;
+};
+
+template <typename Change>
+void ExpectEach(std::initializer_list<TextCase> cases, Change change) {
+  for (const TextCase& c : cases) {
+    ExprString s(c.input);
+    change(s);
+    EXPECT_EQ(s, c.expected) << "input '" << c.input << "'";
+  }
+}
+
+class TextUtils : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearEngineFailure(); }
+  void TearDown() override { ClearEngineFailure(); }
+};
+
+TEST_F(TextUtils, NormalizeSigns) {
+  ExpectEach({{" - - x", "x"},
+              {".5*x", "0.5*x"},
+              {"+x", "x"},
+              {"---x", "-x"},
+              {"----x", "x"},
+              {"+-+x", "-x"},
+              {"x - -2", "x+2"},
+              {"x*-+2", "x*-2"},
+              {"+.5", "0.5"},
+              {"-.5", "-.5"},
+              {"x+.5", "x+.5"},
+              {"+", ""},
+              {"++", ""},
+              {"   ", ""},
+              {"", ""},
+              // Folding repeats until no pair of signs is left.
+              {"-+-x", "x"},
+              {"x-+-+-2", "x-2"},
+              {"2*-+-x", "2*+x"}},
+             [](ExprString& s) { EXPECT_TRUE(NormalizeSigns(s)); });
+}
+
+TEST_F(TextUtils, NormalizeSignsReportsALeadingZeroThatDoesNotFit) {
+  ExprString s("." + std::string(254, '5'));
+  EXPECT_FALSE(NormalizeSigns(s));
+  ExprString fits("." + std::string(253, '5'));
+  EXPECT_TRUE(NormalizeSigns(fits));
+  EXPECT_EQ(fits.Length(), 255u);
+}
+
+TEST_F(TextUtils, TidyNumber) {
+  ExpectEach({{"2.50", "2.5"},
+              {"100.0", "100"},
+              {"100", "100"},
+              {"-1.0", "-1"},
+              {"-0.000", "0"},
+              {"3.", "3"},
+              {".", ""},
+              {"1.5E10", "1.5E1"},
+              {"   -0.5000", "-0.5"},
+              {"", ""}},
+             TidyNumber);
+}
+
+TEST_F(TextUtils, StripOuterParens) {
+  ExpectEach({{"(x)+(x)", "(x)+(x)"},
+              {"((x))", "x"},
+              {"((x)*(x))", "(x)*(x)"},
+              {"(x+1)", "x+1"},
+              {"()", ""},
+              {"(x))", "(x))"},
+              {"x", "x"},
+              {"", ""},
+              // An unclosed '(' is kept, and so is the character after it.
+              {"(x+1", "(x+1"},
+              {"((x)", "((x)"}},
+             StripOuterParens);
+}
+
+TEST_F(TextUtils, Parenthesize) {
+  ExpectEach({{"x+1", "(x+1)"}, {"(x+1)", "(x+1)"}, {"((x+1))", "(x+1)"}, {"(x)+(1)", "((x)+(1))"},
+              {"", "()"}},
+             Parenthesize);
+  EXPECT_FALSE(EngineFailed);
+}
+
+TEST_F(TextUtils, ParenthesizeOfAFullTextFailsInsteadOfLosingItsParenthesis) {
+  ExprString s(std::string(254, 'x'));
+  Parenthesize(s);
+  EXPECT_TRUE(EngineFailed);
+  EXPECT_EQ(FirstShortage(), Shortage::kLength);
+}
+
+TEST_F(TextUtils, IsConstant) {
+  EXPECT_TRUE(IsConstant(ExprString("end")));
+  EXPECT_TRUE(IsConstant(ExprString("X")));
+  EXPECT_TRUE(IsConstant(ExprString("")));
+  EXPECT_FALSE(IsConstant(ExprString("exp(2)")));
+}
+
+TEST_F(TextUtils, GuardedUtilitiesDoNothingOnceTheDerivationFailed) {
+  EngineFailed = true;
+  ExprString s("((x+1))");
+  StripOuterParens(s);
+  EXPECT_EQ(s, "((x+1))");
+  ExprString t("x+1");
+  Parenthesize(t);
+  EXPECT_EQ(t, "x+1");
+}
+
+}  // namespace
+}  // namespace derive
