@@ -26,7 +26,8 @@ TEST(Derivatives, TableOfWholeInputs) {
   const std::vector<DerivativeCase> cases = ReadCaseTable(DERIVE_CASES_FILE);
   ASSERT_GT(cases.size(), 100u) << "the case table was not found: " << DERIVE_CASES_FILE;
   for (const DerivativeCase& c : cases) {
-    EXPECT_EQ(Derive(c.input), c.expected) << "input '" << c.input << "' (table line " << c.line << ")";
+    EXPECT_EQ(Derive(c.input), c.expected)
+        << "input '" << c.input << "' (table line " << c.line << ")";
   }
 }
 

@@ -15,9 +15,9 @@ TEST(ExprString, StretchClampsItsEdges) {
     TextPosition i, n;
     std::string_view expected;
   };
-  for (const Row& row : {Row{1, 3, "abc"}, Row{0, 2, "ab"}, Row{-5, 2, "ab"}, Row{4, 99, "def"},
-                         Row{6, 1, "f"}, Row{7, 1, ""}, Row{300, 1, ""}, Row{2, 0, ""},
-                         Row{2, -1, ""}}) {
+  for (const Row& row :
+       {Row{1, 3, "abc"}, Row{0, 2, "ab"}, Row{-5, 2, "ab"}, Row{4, 99, "def"}, Row{6, 1, "f"},
+        Row{7, 1, ""}, Row{300, 1, ""}, Row{2, 0, ""}, Row{2, -1, ""}}) {
     EXPECT_EQ(s.Stretch(row.i, row.n), row.expected) << row.i << "," << row.n;
   }
 }

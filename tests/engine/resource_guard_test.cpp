@@ -20,7 +20,8 @@ std::string Repeat(const std::string& piece, int times) {
 class PoolDrain {
  public:
   explicit PoolDrain(std::int32_t freeBlocks) {
-    while (FreeHeap() > freeBlocks * kScratchBlockBytes) held_.push_back(std::make_unique<ScratchString>());
+    while (FreeHeap() > freeBlocks * kScratchBlockBytes)
+      held_.push_back(std::make_unique<ScratchString>());
   }
 
  private:

@@ -89,7 +89,10 @@ TEST_F(TextUtils, StripOuterParens) {
 }
 
 TEST_F(TextUtils, Parenthesize) {
-  ExpectEach({{"x+1", "(x+1)"}, {"(x+1)", "(x+1)"}, {"((x+1))", "(x+1)"}, {"(x)+(1)", "((x)+(1))"},
+  ExpectEach({{"x+1", "(x+1)"},
+              {"(x+1)", "(x+1)"},
+              {"((x+1))", "(x+1)"},
+              {"(x)+(1)", "((x)+(1))"},
               {"", "()"}},
              Parenthesize);
   EXPECT_FALSE(EngineFailed);

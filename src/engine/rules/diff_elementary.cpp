@@ -32,8 +32,7 @@ void Differentiator::DiffElementary(SumFrame& frame, ExprString& InnerDerivative
   const ExprString argument = ArgumentAfter(factor, rule->name);
   DiffSum(argument, derivative);
   WrapSum(derivative);
-  const std::string_view pattern =
-      derivative == "1" ? rule->whenDerivativeIsOne : rule->otherwise;
+  const std::string_view pattern = derivative == "1" ? rule->whenDerivativeIsOne : rule->otherwise;
   if (!rule->UsesS()) {
     FillTemplate(frame.DerivativeOut, pattern, {{"A", argument.View()}, {"D", derivative.View()}});
     return;

@@ -38,9 +38,9 @@ struct PowerRuleRow {
 };
 
 constexpr std::array<PowerRuleRow, 3> kMarkedPowerRows = {{
-    {"0", "1", "{D}"},              // exponent 1: B^1 is B
+    {"0", "1", "{D}"},               // exponent 1: B^1 is B
     {"", "{E}*{B}", "{D}*{E}*{B}"},  // exponent 2: B^1 is written as B
-    {"c", "0", "0"},                // exponent 0: the power is constant
+    {"c", "0", "0"},                 // exponent 0: the power is constant
 }};
 constexpr PowerRuleRow kGeneralPowerRow = {"", "{E}*{B}^{M}", "{D}*{E}*{B}^{M}"};
 
@@ -85,7 +85,9 @@ void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative) {
         WrapBase(base);
       }
       FillTemplate(out, pick(*row),
-                   {{"D", derivative.View()}, {"E", exponent.View()}, {"B", base.View()},
+                   {{"D", derivative.View()},
+                    {"E", exponent.View()},
+                    {"B", base.View()},
                     {"M", decremented->View()}});
       return;
     }

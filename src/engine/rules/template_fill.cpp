@@ -4,7 +4,8 @@
 
 namespace derive {
 
-void FillTemplate(ExprString& out, std::string_view pattern, std::initializer_list<TemplateArg> args) {
+void FillTemplate(ExprString& out, std::string_view pattern,
+                  std::initializer_list<TemplateArg> args) {
   out.Clear();
   while (!pattern.empty()) {
     const std::size_t open = pattern.find('{');

@@ -16,6 +16,7 @@ struct TemplateArg {
 // out becomes `pattern` with every {name} replaced by the text of that
 // argument; everything else is literal. A result past 255 characters fails
 // the derivation. `out` must not be one of the arguments.
-void FillTemplate(ExprString& out, std::string_view pattern, std::initializer_list<TemplateArg> args);
+void FillTemplate(ExprString& out, std::string_view pattern,
+                  std::initializer_list<TemplateArg> args);
 
 }  // namespace derive

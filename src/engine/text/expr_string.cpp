@@ -11,9 +11,7 @@ constexpr auto kCapacity = static_cast<TextPosition>(ExprString::kCapacity);
 
 }  // namespace
 
-void ExprString::CopyChars(const ExprString& other) {
-  std::memcpy(chars_, other.chars_, length_);
-}
+void ExprString::CopyChars(const ExprString& other) { std::memcpy(chars_, other.chars_, length_); }
 
 bool ExprString::Assign(std::string_view text) {
   length_ = 0;
@@ -59,7 +57,8 @@ void ExprString::Delete(TextPosition i, TextPosition n) {
     if (n <= 0) return;
   }
   n = std::min(n, length - i + 1);
-  std::memmove(chars_ + (i - 1), chars_ + (i - 1 + n), static_cast<std::size_t>(length - i + 1 - n));
+  std::memmove(chars_ + (i - 1), chars_ + (i - 1 + n),
+               static_cast<std::size_t>(length - i + 1 - n));
   length_ = static_cast<std::uint8_t>(length - n);
 }
 

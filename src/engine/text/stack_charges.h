@@ -9,10 +9,10 @@
 // of these pieces:
 namespace derive::stack_charges {
 
-inline constexpr std::uint16_t kText = 256;      // a text held in the frame (length and 255 chars)
-inline constexpr std::uint16_t kLink = 8;        // return address and saved frame link of a call
-inline constexpr std::uint16_t kHandle = 4;      // a reference to a scratch text or a frame
-inline constexpr std::uint16_t kPosition = 2;    // a text position or a single character
+inline constexpr std::uint16_t kText = 256;    // a text held in the frame (length and 255 chars)
+inline constexpr std::uint16_t kLink = 8;      // return address and saved frame link of a call
+inline constexpr std::uint16_t kHandle = 4;    // a reference to a scratch text or a frame
+inline constexpr std::uint16_t kPosition = 2;  // a text position or a single character
 inline constexpr std::uint16_t kNamePrefixes = 52;  // the eight name prefixes, 9 down to 2 letters,
                                                     // with their length bytes
 
@@ -25,7 +25,8 @@ inline constexpr std::uint16_t kDiffProduct = kLink + 5 * kHandle + kPosition;
 inline constexpr std::uint16_t kDiffQuotient = kLink + 5 * kHandle + kPosition;
 // DiffFactor: InnerDerivative, the scan's start and stop, the name prefixes,
 // the frame it works on.
-inline constexpr std::uint16_t kDiffFactor = kLink + kText + 2 * kPosition + kNamePrefixes + kHandle;
+inline constexpr std::uint16_t kDiffFactor =
+    kLink + kText + 2 * kPosition + kNamePrefixes + kHandle;
 // A scanner: its copy of the text, the position, the character and the found
 // flag, and the handles of its two outputs.
 inline constexpr std::uint16_t kScanner = kLink + kText + 3 * kPosition + 2 * kHandle;
