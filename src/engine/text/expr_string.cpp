@@ -5,12 +5,6 @@
 
 namespace derive {
 
-namespace {
-
-constexpr auto kCapacity = static_cast<TextPosition>(ExprString::kCapacity);
-
-}  // namespace
-
 void ExprString::CopyChars(const ExprString& other) { std::memcpy(chars_, other.chars_, length_); }
 
 bool ExprString::Assign(std::string_view text) {

@@ -25,6 +25,7 @@ class ExprString {
   // Only the characters held are copied, never the whole capacity.
   ExprString(const ExprString& other) : length_(other.length_) { CopyChars(other); }
   ExprString& operator=(const ExprString& other) {
+    if (this == &other) return *this;
     length_ = other.length_;
     CopyChars(other);
     return *this;
