@@ -1,0 +1,70 @@
+#include "line_reader.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace derive::console {
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kEndOfInput = 26;  // Ctrl-Z
+
+bool EndsLine(char c) { return c == kLineFeed || c == kCarriageReturn || c == kEndOfInput; }
+
+}  // namespace
+
+LineReader::LineReader(ByteSource& source, std::size_t block_bytes)
+    : source_(source), block_(std::max<std::size_t>(block_bytes, 1)) {}
+
+bool LineReader::Refill() {
+  next_ = 0;
+  held_ = source_.Read(block_);
+  if (held_ == 0) {
+    ended_ = true;
+    return false;
+  }
+  if (lf_may_follow_) {
+    lf_may_follow_ = false;
+    if (block_[0] == kLineFeed) next_ = 1;
+  }
+  return true;
+}
+
+bool LineReader::ReadLine(ExprString& line) {
+  line.Clear();
+  if (ended_) return false;
+  bool has_characters = false;
+  for (;;) {
+    if (next_ == held_ && !Refill()) return has_characters;
+
+    const char* const start = block_.data() + next_;
+    const char* const end = block_.data() + held_;
+    const char* const stop = std::find_if(start, end, EndsLine);
+    const std::string_view characters(start, static_cast<std::size_t>(stop - start));
+    if (!characters.empty()) {
+      has_characters = true;
+      const std::size_t room = ExprString::kCapacity - line.Length();
+      static_cast<void>(line.Append(characters.substr(0, room)));
+    }
+    next_ += characters.size();
+    if (next_ == held_) continue;
+
+    const char line_end = block_[next_++];
+    if (line_end == kEndOfInput) {
+      ended_ = true;
+      return has_characters;
+    }
+    if (line_end == kCarriageReturn) {
+      if (next_ < held_) {
+        if (block_[next_] == kLineFeed) ++next_;
+      } else {
+        lf_may_follow_ = true;
+      }
+    }
+    return true;
+  }
+}
+
+}  // namespace derive::console
