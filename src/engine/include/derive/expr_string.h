@@ -14,12 +14,19 @@ using TextPosition = int;
 // operation that could make a text longer keeps its first 255 characters and
 // reports whether the whole result fitted, so that a caller can refuse to go
 // on with a cut text.
+//
+// Positions count from 1. Copies are by value (only the characters held are
+// copied); two texts are equal when they have the same length and the same
+// characters, case-sensitive. The operations use no shared state: any number
+// of texts may be used at once, from any thread, as long as each text is
+// changed by one thread at a time.
 class ExprString {
  public:
   static constexpr std::size_t kCapacity = 255;
 
   ExprString() = default;
-  // Keeps the first 255 characters of `text`.
+  // Keeps the first 255 characters of `text` and drops the rest without
+  // notice; use Assign to learn whether all of it fitted.
   explicit ExprString(std::string_view text) { (void)Assign(text); }
 
   // Only the characters held are copied, never the whole capacity.
@@ -31,24 +38,30 @@ class ExprString {
     return *this;
   }
 
+  // The number of characters held, 0 to 255.
   [[nodiscard]] std::size_t Length() const { return length_; }
   [[nodiscard]] bool Empty() const { return length_ == 0; }
+  // The characters held, not NUL-terminated; valid until the text changes.
   [[nodiscard]] std::string_view View() const { return {chars_, length_}; }
   // The character at position p (from 1); outside the text a NUL, which no
   // scanner test matches.
   [[nodiscard]] char At(TextPosition p) const {
     return p >= 1 && p <= static_cast<TextPosition>(length_) ? chars_[p - 1] : '\0';
   }
+  // The first and the last character; a NUL for the empty text.
   [[nodiscard]] char First() const { return At(1); }
   [[nodiscard]] char Last() const { return At(static_cast<TextPosition>(length_)); }
   [[nodiscard]] bool Contains(char c) const { return View().find(c) != std::string_view::npos; }
 
   void Clear() { length_ = 0; }
-  // Each returns false when the result had to be cut to 255 characters.
+  // Each returns false when the result had to be cut to 255 characters: the
+  // text then holds the first 255 characters of the whole result. True means
+  // nothing was lost.
   [[nodiscard]] bool Assign(std::string_view text);
   [[nodiscard]] bool Append(std::string_view text);
   [[nodiscard]] bool Append(char c) { return Append(std::string_view(&c, 1)); }
-  // T goes before position i; an i beyond the length appends T.
+  // T goes before position i; an i below 1 counts as 1, an i beyond the
+  // length appends T. Characters pushed past position 255 are lost.
   [[nodiscard]] bool Insert(std::string_view text, TextPosition i);
 
   // n characters from position i: i below 1 counts as 1, an i beyond the
@@ -59,12 +72,15 @@ class ExprString {
     return Stretch(i, static_cast<TextPosition>(kCapacity));
   }
   // Removes n characters at position i; n <= 0 or i beyond the length
-  // changes nothing.
+  // changes nothing, n is cut to the characters that remain, and for an i
+  // below 1 the positions before 1 count among the n (they hold nothing).
   void Delete(TextPosition i, TextPosition n);
+  // Removes the last character; the empty text stays empty.
   void DropLast() {
     if (length_ > 0) --length_;
   }
-  // Position of the leftmost occurrence of `text`; 0 when there is none.
+  // Position of the leftmost occurrence of `text`; 0 when there is none and
+  // always 0 in the empty text.
   [[nodiscard]] TextPosition PositionOf(std::string_view text) const;
 
   friend bool operator==(const ExprString& a, const ExprString& b) { return a.View() == b.View(); }

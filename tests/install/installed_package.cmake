@@ -1,0 +1,66 @@
+# cmake -P script: install BUILD_TREE into WORK_DIR/prefix, configure and
+# build the consumer in WORK_DIR/consumer against that prefix, run it.
+foreach(var BUILD_TREE CONSUMER_SOURCE WORK_DIR GENERATOR CXX_COMPILER EXPECTED_VERSION)
+  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
+    message(FATAL_ERROR "installed_package.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(prefix ${WORK_DIR}/prefix)
+set(consumer_build ${WORK_DIR}/consumer)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(run step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${step} failed (${rc}):\n${out}")
+  endif()
+  message(STATUS "${step}: ok")
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(config_args)
+if(CONFIG)
+  set(config_args --config ${CONFIG})
+endif()
+run("install" ${CMAKE_COMMAND} --install ${BUILD_TREE} --prefix ${prefix} ${config_args})
+
+foreach(file bin/derive include/derive/derive.h include/derive/expr_string.h)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "the installed tree lacks ${file}")
+  endif()
+endforeach()
+file(GLOB manual ${prefix}/share/man/man1/derive.1*)
+file(GLOB_RECURSE package_config ${prefix}/*/cmake/derive/deriveConfig.cmake)
+if(NOT manual OR NOT package_config)
+  message(FATAL_ERROR "the installed tree lacks the manual page or deriveConfig.cmake")
+endif()
+
+set(make_program_arg)
+if(MAKE_PROGRAM)
+  set(make_program_arg -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
+endif()
+# The consumer checks that find_package took the package from the fresh
+# prefix, not from an older installation elsewhere.
+run("configure consumer" ${CMAKE_COMMAND}
+  -S ${CONSUMER_SOURCE} -B ${consumer_build} -G ${GENERATOR}
+  ${make_program_arg}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+  "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
+  -DCMAKE_BUILD_TYPE=${CONFIG}
+  -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF
+  -DEXPECTED_PREFIX=${prefix}
+  -DEXPECTED_VERSION=${EXPECTED_VERSION})
+run("build consumer" ${CMAKE_COMMAND} --build ${consumer_build} ${config_args})
+
+find_program(consumer NAMES derive_consumer PATHS ${consumer_build} ${consumer_build}/${CONFIG}
+  NO_DEFAULT_PATH NO_CACHE)
+if(NOT consumer)
+  message(FATAL_ERROR "the consumer was not built")
+endif()
+run("run consumer" ${consumer})
+message(STATUS "consumer said: ${output}")
