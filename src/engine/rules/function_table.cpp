@@ -1,9 +1,11 @@
 #include "rules/function_table.h"
 
+#include <cstdint>
+
 namespace derive {
 
 // clang-format off
-const std::array<FunctionRule, kFunctionCount> kFunctionRules = {{
+constexpr std::array<FunctionRule, kFunctionCount> kFunctionRules = {{
     // name         derivative when D is "1"                   derivative for any other D
     {"arccosech", "-1/(abs{A}*sqrt({S}^2+1))",                  "-{D}/(abs{A}*sqrt({S}^2+1))"},
     {"arccotanh", "-1/({S}^2-1)",                               "-{D}/({S}^2-1)", true},
@@ -36,8 +38,44 @@ const std::array<FunctionRule, kFunctionCount> kFunctionRules = {{
 }};
 // clang-format on
 
+namespace {
+
+// The inverse functions are "arc" and the name of a function: a name is
+// found by whether it begins with "arc" and by its next letter, among at
+// most six candidates, in table order.
+constexpr std::string_view kArc = "arc";
+constexpr std::size_t kLetters = 26;
+constexpr std::size_t kMostPerBucket = 8;
+
+struct Bucket {
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, kMostPerBucket> rows{};
+};
+
+constexpr std::size_t BucketOf(bool arc, char letter) {
+  return (arc ? kLetters : 0) + static_cast<std::size_t>(letter - 'a');
+}
+
+constexpr std::array<Bucket, 2 * kLetters> kBuckets = [] {
+  std::array<Bucket, 2 * kLetters> buckets{};
+  for (std::size_t i = 0; i < kFunctionRules.size(); ++i) {
+    const std::string_view name = kFunctionRules[i].name;
+    const bool arc = name.starts_with(kArc);
+    Bucket& bucket = buckets[BucketOf(arc, name[arc ? kArc.size() : 0])];
+    bucket.rows[bucket.count++] = static_cast<std::uint8_t>(i);
+  }
+  return buckets;
+}();
+
+}  // namespace
+
 const FunctionRule* FindFunction(std::string_view factor) {
-  for (const FunctionRule& rule : kFunctionRules) {
+  const bool arc = factor.starts_with(kArc);
+  const std::string_view rest = arc ? factor.substr(kArc.size()) : factor;
+  if (rest.empty() || rest.front() < 'a' || rest.front() > 'z') return nullptr;
+  const Bucket& bucket = kBuckets[BucketOf(arc, rest.front())];
+  for (std::size_t i = 0; i < bucket.count; ++i) {
+    const FunctionRule& rule = kFunctionRules[bucket.rows[i]];
     if (factor.starts_with(rule.name)) return &rule;
   }
   return nullptr;

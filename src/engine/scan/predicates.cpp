@@ -8,14 +8,12 @@ namespace derive {
 
 namespace {
 
-using PieceScanner = void (*)(const ExprString&, TextPosition, TextPosition&, ExprString&);
-
-// True when `scan` from position 1 stops before the last character.
-bool StopsEarly(PieceScanner scan, const ExprString& s) {
+// True when the scan for `op` from position 1 stops before the last
+// character.
+bool StopsEarly(char op, const ExprString& s) {
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
-  ExprString piece;
-  scan(s, 1, stop, piece);
+  ScanOperatorStop(op, s, stop);
   return stop < length;
 }
 
@@ -27,9 +25,7 @@ bool HasTopLevelSum(const ExprString& s) {
   if (!s.Contains('+') && !s.Contains('-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
-  ExprString term;
-  char op = '\0';
-  ScanSumTerm(s, 1, stop, term, op);
+  ScanSumTermStop(s, stop);
   return stop < length;
 }
 
@@ -37,16 +33,14 @@ bool HasTopLevelProduct(const ExprString& s) {
   const StackCharge charge(stack_charges::kPredicate);
   if (!GuardPasses()) return false;
   if (!s.Contains('*') && !s.Contains('/')) return false;
-  const bool product = StopsEarly(ScanProductFactor, s);
-  const bool quotient = StopsEarly(ScanQuotient, s);
-  return product || quotient;
+  return StopsEarly('*', s) || StopsEarly('/', s);
 }
 
 bool HasTopLevelPower(const ExprString& s) {
   const StackCharge charge(stack_charges::kPredicate);
   if (!GuardPasses()) return false;
   if (!s.Contains('^')) return false;
-  return StopsEarly(ScanPower, s);
+  return StopsEarly('^', s);
 }
 
 }  // namespace derive

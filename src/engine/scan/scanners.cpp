@@ -12,82 +12,119 @@ bool IsSign(char c) { return c == '+' || c == '-'; }
 // A sign right after one of these is the sign of what follows.
 bool IsUnaryPrefix(char c) { return c == '*' || c == '/' || c == '^'; }
 
-// The current position P and character C of a scan. Behind the end of the
-// text C is NUL, which none of the scanners' tests matches.
-class Cursor {
- public:
-  Cursor(const ExprString& text, TextPosition start) : text_(text), p_(start - 1) { Advance(); }
+// How many groups a scan may open, one inside the other: each level of a
+// group skip charges its own frame to the stack budget and runs the guard.
+int GroupDepthAllowed() {
+  using guard_state::kMostReservedStack;
+  using guard_state::reservedStack;
+  if (reservedStack > kMostReservedStack) return 0;
+  return static_cast<int>((kMostReservedStack - reservedStack) / stack_charges::kGroupSkip);
+}
 
-  void Advance() { c_ = text_.At(++p_); }
-  void StepBack() { c_ = text_.At(--p_); }
-  [[nodiscard]] char C() const { return c_; }
-  [[nodiscard]] char Before() const { return text_.At(p_ - 1); }
+// One left-to-right pass over the text from `start`. Outside parentheses
+// every character is shown to the scanner's test; a '(' opens a group that
+// is skipped to its matching ')'. Returns the stop: the operator's
+// position, or the position behind what was scanned.
+class Scan {
+ public:
+  Scan(const ExprString& text, TextPosition start)
+      : chars_(text.View().data()), length_(static_cast<TextPosition>(text.Length())), p_(start) {}
+
+  [[nodiscard]] bool AtEnd() const { return p_ > length_; }
+  [[nodiscard]] char C() const { return chars_[p_ - 1]; }
+  [[nodiscard]] char Before() const { return p_ > 1 ? chars_[p_ - 2] : '\0'; }
   [[nodiscard]] TextPosition P() const { return p_; }
-  [[nodiscard]] bool PastEnd() const { return p_ > static_cast<TextPosition>(text_.Length()); }
+  void Advance() { ++p_; }
+
+  // With C on a '(', moves past the ')' that closes it; false when the text
+  // ends first, leaving the position one behind the text for each group left
+  // open, or when the nesting exhausts the stack budget (the derivation has
+  // then failed).
+  bool SkipGroup() {
+    const int allowed = GroupDepthAllowed();
+    int depth = 0;
+    for (; p_ <= length_; ++p_) {
+      const char c = chars_[p_ - 1];
+      if (c == '(') {
+        if (++depth > allowed) {
+          FailOnStack();
+          return false;
+        }
+      } else if (c == ')' && --depth == 0) {
+        ++p_;
+        return true;
+      }
+    }
+    p_ = length_ + depth;
+    return false;
+  }
+
+  // Passes over a number: digits, a point and digits, then 'E', an optional
+  // sign and digits. Only a capital 'E' continues a number.
+  void SkipNumber() {
+    while (!AtEnd() && IsDigit(C())) Advance();
+    if (!AtEnd() && C() == '.') {
+      Advance();
+      while (!AtEnd() && IsDigit(C())) Advance();
+    }
+    if (!AtEnd() && C() == 'E') {
+      Advance();
+      if (!AtEnd() && IsSign(C())) Advance();
+      while (!AtEnd() && IsDigit(C())) Advance();
+    }
+  }
 
  private:
-  const ExprString& text_;
+  const char* chars_;
+  TextPosition length_;
   TextPosition p_;
-  char c_ = '\0';
 };
 
-// With C on a '(', moves to the ')' that closes it. An unclosed group ends
-// just behind the text, and each enclosing unclosed group one further.
-void SkipGroup(Cursor& cursor) {
-  const StackCharge charge(stack_charges::kGroupSkip);
-  if (!GuardPasses()) return;
-  do {
-    cursor.Advance();
-    while (cursor.C() == '(') {
-      SkipGroup(cursor);
-      cursor.Advance();
-    }
-  } while (cursor.C() != ')' && !cursor.PastEnd());
-}
-
-// A number is passed over whole: digits, a point and digits, then 'E', an
-// optional sign and digits. Ends on its last character.
-void SkipNumber(Cursor& cursor) {
-  while (IsDigit(cursor.C())) cursor.Advance();
-  if (cursor.C() == '.') {
-    cursor.Advance();
-    while (IsDigit(cursor.C())) cursor.Advance();
-  }
-  if (cursor.C() == 'E') {
-    cursor.Advance();
-    if (IsSign(cursor.C())) cursor.Advance();
-    while (IsDigit(cursor.C())) cursor.Advance();
-  }
-  cursor.StepBack();
-}
-
-// The pass common to all scanners. `isOperator` examines every character
-// outside groups and tells whether it ends the scan. Returns the stop.
-template <typename IsOperator>
-TextPosition ScanFor(const ExprString& text, TextPosition start, bool endsAtClose,
-                     IsOperator isOperator) {
-  Cursor cursor(text, start);
-  bool found = false;
-  for (;;) {
-    if (cursor.C() == '(') {
-      SkipGroup(cursor);
+// The stop of the first top-level `op`.
+TextPosition StopAtOperator(char op, const ExprString& text, TextPosition start) {
+  Scan scan(text, start);
+  if (scan.AtEnd()) return start + 1;
+  while (!scan.AtEnd()) {
+    const char c = scan.C();
+    if (c == op) return scan.P();
+    if (c == '(') {
+      if (!scan.SkipGroup()) return scan.P() + 1;
     } else {
-      found = isOperator(cursor);
+      scan.Advance();
     }
-    cursor.Advance();
-    // A shortage ends the scan as if the character just examined were the
-    // operator.
-    if (EngineFailed) found = true;
-    if (found || cursor.PastEnd() || (endsAtClose && cursor.C() == ')')) break;
   }
-  return found ? cursor.P() - 1 : cursor.P();
+  return scan.P();
 }
 
-void ScanForOperator(char op, const ExprString& text, TextPosition start, TextPosition& stop,
-                     ExprString& piece) {
+// The stop of the first top-level '+' or '-' that is an operator, or of a
+// ')' that closes no group (except one at the start, which is passed over).
+TextPosition StopAtSumOperator(const ExprString& text, TextPosition start, char& op) {
+  op = '\0';
+  Scan scan(text, start);
+  if (scan.AtEnd()) return start + 1;
+  while (!scan.AtEnd()) {
+    const char c = scan.C();
+    if (c == ')' && scan.P() > start) return scan.P();
+    if (IsSign(c) && !IsUnaryPrefix(scan.Before())) {
+      op = c;
+      return scan.P();
+    }
+    if (c == '(') {
+      if (!scan.SkipGroup()) return scan.P() + 1;
+    } else if (IsDigit(c)) {
+      scan.SkipNumber();
+    } else {
+      scan.Advance();
+    }
+  }
+  return scan.P();
+}
+
+void ScanPiece(char op, const ExprString& text, TextPosition start, TextPosition& stop,
+               ExprString& piece) {
   const StackCharge charge(stack_charges::kScanner);
   if (!GuardPasses()) return;
-  stop = ScanFor(text, start, false, [op](const Cursor& cursor) { return cursor.C() == op; });
+  stop = StopAtOperator(op, text, start);
   piece = text.Stretch(start, stop - start);
 }
 
@@ -97,35 +134,35 @@ void ScanSumTerm(const ExprString& text, TextPosition start, TextPosition& stop,
                  char& op) {
   const StackCharge charge(stack_charges::kScanner);
   if (!GuardPasses()) return;
-  char found = '\0';
-  stop = ScanFor(text, start, true, [&found](Cursor& cursor) {
-    const char c = cursor.C();
-    if (IsDigit(c)) {
-      SkipNumber(cursor);
-      return false;
-    }
-    if (IsSign(c) && !IsUnaryPrefix(cursor.Before())) {
-      found = c;
-      return true;
-    }
-    return false;
-  });
-  op = found;
+  stop = StopAtSumOperator(text, start, op);
   term = text.Stretch(start, stop - start);
 }
 
 void ScanProductFactor(const ExprString& text, TextPosition start, TextPosition& stop,
                        ExprString& factor) {
-  ScanForOperator('*', text, start, stop, factor);
+  ScanPiece('*', text, start, stop, factor);
 }
 
 void ScanQuotient(const ExprString& text, TextPosition start, TextPosition& stop,
                   ExprString& numerator) {
-  ScanForOperator('/', text, start, stop, numerator);
+  ScanPiece('/', text, start, stop, numerator);
 }
 
 void ScanPower(const ExprString& text, TextPosition start, TextPosition& stop, ExprString& piece) {
-  ScanForOperator('^', text, start, stop, piece);
+  ScanPiece('^', text, start, stop, piece);
+}
+
+void ScanSumTermStop(const ExprString& text, TextPosition& stop) {
+  const StackCharge charge(stack_charges::kScanner);
+  if (!GuardPasses()) return;
+  char op = '\0';
+  stop = StopAtSumOperator(text, 1, op);
+}
+
+void ScanOperatorStop(char op, const ExprString& text, TextPosition& stop) {
+  const StackCharge charge(stack_charges::kScanner);
+  if (!GuardPasses()) return;
+  stop = StopAtOperator(op, text, 1);
 }
 
 }  // namespace derive

@@ -8,6 +8,8 @@ namespace derive {
 // stands outside all parentheses, reading from `start`. Each reports in
 // `stop` the position of that operator, or the position just behind the
 // text when there is none, and cuts the piece from `start` up to `stop`.
+// An unclosed group hides the rest of the text; the stop then lies one
+// position further behind the text for each group left open.
 // Guarded: under a shortage they return at once and change nothing.
 
 // '+' or '-', keeping numbers ("2E-3") and signs after '*', '/' or '^'
@@ -20,5 +22,10 @@ void ScanProductFactor(const ExprString& text, TextPosition start, TextPosition&
 void ScanQuotient(const ExprString& text, TextPosition start, TextPosition& stop,
                   ExprString& numerator);
 void ScanPower(const ExprString& text, TextPosition start, TextPosition& stop, ExprString& piece);
+
+// The same scans from position 1 without cutting the piece, for the
+// predicates. Guarded: under a shortage `stop` is left as it was.
+void ScanSumTermStop(const ExprString& text, TextPosition& stop);
+void ScanOperatorStop(char op, const ExprString& text, TextPosition& stop);
 
 }  // namespace derive

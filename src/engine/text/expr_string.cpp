@@ -5,21 +5,6 @@
 
 namespace derive {
 
-void ExprString::CopyChars(const ExprString& other) { std::memcpy(chars_, other.chars_, length_); }
-
-bool ExprString::Assign(std::string_view text) {
-  length_ = 0;
-  return Append(text);
-}
-
-bool ExprString::Append(std::string_view text) {
-  const std::size_t room = kCapacity - length_;
-  const std::size_t taken = std::min(room, text.size());
-  if (taken > 0) std::memcpy(chars_ + length_, text.data(), taken);
-  length_ = static_cast<std::uint8_t>(length_ + taken);
-  return taken == text.size();
-}
-
 bool ExprString::Insert(std::string_view text, TextPosition i) {
   const auto length = static_cast<TextPosition>(length_);
   if (i > length) return Append(text);

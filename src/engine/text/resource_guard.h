@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "derive/expr_string.h"
@@ -31,17 +33,56 @@ inline constexpr std::uint16_t kStackBytes = 65520;
 inline constexpr std::int32_t kScratchBlockBytes = 256;
 inline constexpr std::int32_t kHeapBytes = 1024 * 1024;
 
+namespace guard_state {
+
+inline constexpr std::size_t kBlockCount = kHeapBytes / kScratchBlockBytes;
+static_assert(sizeof(ExprString) == kScratchBlockBytes);
+
+// Bytes of the stack budget reserved by the guarded routines now running.
+extern std::uint32_t reservedStack;
+// The pool: blocks handed out from a stack of free indices, O(1) both ways.
+extern std::array<ExprString, kBlockCount> blocks;
+extern std::array<std::uint16_t, kBlockCount> freeIndices;
+extern std::size_t freeCount;
+
+// The guard passes while at most this much is reserved and at least this
+// many blocks are free.
+inline constexpr std::uint32_t kMostReservedStack = kStackBytes - kMinStackBytes;
+inline constexpr std::size_t kLeastFreeBlocks = kMinHeapBytes / kScratchBlockBytes;
+static_assert(kLeastFreeBlocks * kScratchBlockBytes == kMinHeapBytes);
+
+// Sets EngineFailed for the shortage the guard found; out of line, since it
+// runs at most once per derivation.
+void Trip();
+// A block when the pool is empty: fails the derivation and hands out a spare
+// block whose contents are never used.
+ExprString* TakeSpareBlock();
+extern ExprString spareBlock;
+
+}  // namespace guard_state
+
 // Bytes of the stack budget still unreserved, and bytes of the pool in free
 // blocks.
-std::uint16_t FreeStack();
-std::int32_t FreeHeap();
+inline std::uint16_t FreeStack() {
+  using guard_state::reservedStack;
+  return reservedStack >= kStackBytes ? 0 : static_cast<std::uint16_t>(kStackBytes - reservedStack);
+}
+inline std::int32_t FreeHeap() {
+  return static_cast<std::int32_t>(guard_state::freeCount) * kScratchBlockBytes;
+}
 
 // The guard's decision for given free stack and heap; the heap counts only
 // when the stack suffices.
 Shortage ShortageFor(std::uint16_t freeStack, std::int32_t freeHeap);
 
-// The resource guard: sets EngineFailed when stack or heap is short.
-void CheckResources();
+// The resource guard: sets EngineFailed when stack or heap is short. Two
+// comparisons on the way that passes.
+inline void CheckResources() {
+  if (guard_state::reservedStack > guard_state::kMostReservedStack ||
+      guard_state::freeCount < guard_state::kLeastFreeBlocks) {
+    guard_state::Trip();
+  }
+}
 
 // Runs the guard and tells whether the routine may go on.
 [[nodiscard]] inline bool GuardPasses() {
@@ -52,8 +93,10 @@ void CheckResources();
 // Starts a derivation: clears EngineFailed and its cause.
 void ClearEngineFailure();
 
-// Sets EngineFailed for a text that would pass 255 characters.
+// Sets EngineFailed for a text that would pass 255 characters, or for a
+// stack that a scan's nested groups would exhaust.
 void FailOnLength();
+void FailOnStack();
 // Keeps the derivation honest about cut texts: a false `fitted` fails it.
 inline void RequireFit(bool fitted) {
   if (!fitted) FailOnLength();
@@ -63,8 +106,8 @@ inline void RequireFit(bool fitted) {
 // routine's frame. The charges themselves are listed in stack_charges.h.
 class StackCharge {
  public:
-  explicit StackCharge(std::uint16_t bytes);
-  ~StackCharge();
+  explicit StackCharge(std::uint16_t bytes) : bytes_(bytes) { guard_state::reservedStack += bytes; }
+  ~StackCharge() { guard_state::reservedStack -= bytes_; }
   StackCharge(const StackCharge&) = delete;
   StackCharge& operator=(const StackCharge&) = delete;
 
@@ -73,13 +116,17 @@ class StackCharge {
 };
 
 // A 256-byte block of the pool used as a text, held for the lifetime of the
-// holder. Taken only after a guard has passed, so the pool never runs dry in
-// practice; if it does, the derivation fails and the holder writes into a
-// spare block whose contents are never used.
+// holder and empty when taken. Taken only after a guard has passed, so the
+// pool never runs dry in practice; if it does, the derivation fails and the
+// holder writes into a spare block whose contents are never used.
 class ScratchString {
  public:
-  ScratchString();
-  ~ScratchString();
+  ScratchString() : text_(Take()) { text_->Clear(); }
+  ~ScratchString() {
+    using namespace guard_state;
+    if (text_ == &spareBlock) return;
+    freeIndices[freeCount++] = static_cast<std::uint16_t>(text_ - blocks.data());
+  }
   ScratchString(const ScratchString&) = delete;
   ScratchString& operator=(const ScratchString&) = delete;
 
@@ -87,6 +134,12 @@ class ScratchString {
   ExprString* operator->() const { return text_; }
 
  private:
+  static ExprString* Take() {
+    using namespace guard_state;
+    if (freeCount == 0) return TakeSpareBlock();
+    return &blocks[freeIndices[--freeCount]];
+  }
+
   ExprString* text_;
 };
 

@@ -13,8 +13,6 @@ inline constexpr std::uint16_t kText = 256;    // a text held in the frame (leng
 inline constexpr std::uint16_t kLink = 8;      // return address and saved frame link of a call
 inline constexpr std::uint16_t kHandle = 4;    // a reference to a scratch text or a frame
 inline constexpr std::uint16_t kPosition = 2;  // a text position or a single character
-inline constexpr std::uint16_t kNamePrefixes = 52;  // the eight name prefixes, 9 down to 2 letters,
-                                                    // with their length bytes
 
 // DiffSum: its copy of the expression; TermStart, TermStop and
 // FollowingOperator; its six scratch texts and the object it runs on.
@@ -23,18 +21,16 @@ inline constexpr std::uint16_t kDiffSum = kLink + kText + 3 * kPosition + 7 * kH
 // a stop position.
 inline constexpr std::uint16_t kDiffProduct = kLink + 5 * kHandle + kPosition;
 inline constexpr std::uint16_t kDiffQuotient = kLink + 5 * kHandle + kPosition;
-// DiffFactor: InnerDerivative, the scan's start and stop, the name prefixes,
-// the frame it works on.
-inline constexpr std::uint16_t kDiffFactor =
-    kLink + kText + 2 * kPosition + kNamePrefixes + kHandle;
-// A scanner: its copy of the text, the position, the character and the found
-// flag, and the handles of its two outputs.
-inline constexpr std::uint16_t kScanner = kLink + kText + 3 * kPosition + 2 * kHandle;
+// DiffFactor: InnerDerivative, the scan's start and stop, the frame it works
+// on.
+inline constexpr std::uint16_t kDiffFactor = kLink + kText + 2 * kPosition + kHandle;
+// A scanner reads its text in place: the text and its outputs by handle, the
+// position, the character and the found flag.
+inline constexpr std::uint16_t kScanner = kLink + 3 * kHandle + 3 * kPosition;
 // One level of a scanner's skip of a parenthesised group: the scan it works on.
 inline constexpr std::uint16_t kGroupSkip = kLink + kHandle;
-// A predicate: its copy of the text, the piece a scanner cuts out for it and
-// the stop position.
-inline constexpr std::uint16_t kPredicate = kLink + 2 * kText + kPosition;
+// A predicate: the text it reads in place and the stop position.
+inline constexpr std::uint16_t kPredicate = kLink + kHandle + kPosition;
 // StripOuterParens and Parenthesize: the text they change and a position.
 inline constexpr std::uint16_t kTextUtility = kLink + kHandle + kPosition;
 

@@ -27,35 +27,46 @@ TextPosition MatchOfFirstParen(const ExprString& s) {
   return 0;
 }
 
-}  // namespace
+// True when the text holds a space or two signs in a row.
+bool NeedsFolding(std::string_view text) {
+  bool afterSign = false;
+  for (const char c : text) {
+    if (c == ' ') return true;
+    const bool sign = IsSign(c);
+    if (sign && afterSign) return true;
+    afterSign = sign;
+  }
+  return false;
+}
 
-bool NormalizeSigns(ExprString& s) {
-  // One pass: spaces vanish, and each run of signs becomes '-' when it holds
-  // an odd number of '-', else '+'. Folding pairs until none is left gives
-  // the same, since every fold keeps the parity of the minus signs.
-  ExprString folded;
+// Spaces vanish, and each run of signs becomes '-' when it holds an odd
+// number of '-', else '+'. Folding pairs until none is left gives the same,
+// since every fold keeps the parity of the minus signs.
+void FoldSpacesAndSigns(ExprString& s) {
+  char folded[ExprString::kCapacity];
+  std::size_t length = 0;
   bool inRun = false;
   bool runNegative = false;
-  const auto flushRun = [&] {
-    if (inRun) (void)folded.Append(runNegative ? '-' : '+');
-    inRun = false;
-    runNegative = false;
-  };
   for (const char c : s.View()) {
     if (c == ' ') continue;
     if (IsSign(c)) {
+      runNegative = inRun ? runNegative != (c == '-') : c == '-';
       inRun = true;
-      runNegative = runNegative != (c == '-');
       continue;
     }
-    flushRun();
-    (void)folded.Append(c);
+    if (inRun) folded[length++] = runNegative ? '-' : '+';
+    inRun = false;
+    folded[length++] = c;
   }
-  flushRun();
-  TextPosition leadingPlus = 0;
-  while (folded.At(leadingPlus + 1) == '+') ++leadingPlus;
-  folded.Delete(1, leadingPlus);
-  s = folded;
+  if (inRun) folded[length++] = runNegative ? '-' : '+';
+  (void)s.Assign({folded, length});
+}
+
+}  // namespace
+
+bool NormalizeSigns(ExprString& s) {
+  if (NeedsFolding(s.View())) FoldSpacesAndSigns(s);
+  if (s.First() == '+') s.Delete(1, 1);
   if (s.First() == '.') return s.Insert("0", 1);
   return true;
 }

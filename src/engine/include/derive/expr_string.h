@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace derive {
@@ -30,11 +31,13 @@ class ExprString {
   explicit ExprString(std::string_view text) { (void)Assign(text); }
 
   // Only the characters held are copied, never the whole capacity.
-  ExprString(const ExprString& other) : length_(other.length_) { CopyChars(other); }
+  ExprString(const ExprString& other) : length_(other.length_) {
+    std::memcpy(chars_, other.chars_, length_);
+  }
   ExprString& operator=(const ExprString& other) {
     if (this == &other) return *this;
     length_ = other.length_;
-    CopyChars(other);
+    std::memcpy(chars_, other.chars_, length_);
     return *this;
   }
 
@@ -57,8 +60,17 @@ class ExprString {
   // Each returns false when the result had to be cut to 255 characters: the
   // text then holds the first 255 characters of the whole result. True means
   // nothing was lost.
-  [[nodiscard]] bool Assign(std::string_view text);
-  [[nodiscard]] bool Append(std::string_view text);
+  [[nodiscard]] bool Assign(std::string_view text) {
+    length_ = 0;
+    return Append(text);
+  }
+  [[nodiscard]] bool Append(std::string_view text) {
+    const std::size_t room = kCapacity - length_;
+    const std::size_t taken = text.size() < room ? text.size() : room;
+    if (taken > 0) std::memcpy(chars_ + length_, text.data(), taken);
+    length_ = static_cast<std::uint8_t>(length_ + taken);
+    return taken == text.size();
+  }
   [[nodiscard]] bool Append(char c) { return Append(std::string_view(&c, 1)); }
   // T goes before position i; an i below 1 counts as 1, an i beyond the
   // length appends T. Characters pushed past position 255 are lost.
@@ -87,8 +99,6 @@ class ExprString {
   friend bool operator==(const ExprString& a, std::string_view b) { return a.View() == b; }
 
  private:
-  void CopyChars(const ExprString& other);
-
   std::uint8_t length_ = 0;
   char chars_[kCapacity];
 };
