@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 #include <string_view>
 
 #include "text/text_utils.h"
@@ -39,67 +38,93 @@ bool TakeChar(std::string_view& rest, char c) {
 // The value of (integer digits).(fraction digits) times ten to the power
 // `exponent`, or nothing when its magnitude is beyond the real type.
 std::optional<double> ValueOf(std::string_view integer, std::string_view fraction, long exponent) {
-  std::string digits(integer);
-  digits.append(fraction);
-  const std::size_t firstNonZero = digits.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return 0.0;
+  // digits, the mantissa read as a whole number, then "e" and the exponent
+  // less the decimals: at most 255 digits and a few for the exponent
+  char text[ExprString::kCapacity + 32];
+  std::size_t length = 0;
+  for (const std::string_view part : {integer, fraction}) {
+    for (const char c : part) {
+      if (length == 0 && c == '0') continue;  // leading zeros
+      text[length++] = c;
+    }
+  }
+  if (length == 0) return 0.0;
   // The decimal magnitude of the leading digit decides the range at once,
   // so that huge exponents are never handed to the conversion.
   const long magnitude =
-      static_cast<long>(integer.size()) - static_cast<long>(firstNonZero) - 1 + exponent;
+      exponent - static_cast<long>(fraction.size()) + static_cast<long>(length) - 1;
   if (magnitude > 39) return std::nullopt;
   if (magnitude < -40) return 0.0;
-  // digits read as a whole number, scaled by the exponent less the decimals
-  const std::string text = digits.substr(firstNonZero) + "e" +
-                           std::to_string(exponent - static_cast<long>(fraction.size()));
+  text[length++] = 'e';
+  const long scale = exponent - static_cast<long>(fraction.size());
+  const auto [end, error] = std::to_chars(text + length, text + sizeof text, scale);
+  if (error != std::errc()) return std::nullopt;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const auto [parsed, parseError] = std::from_chars(text, end, value);
+  if (parseError != std::errc() || parsed != end) return std::nullopt;
   if (value > kLargestReal) return std::nullopt;
   if (value < kSmallestReal) return 0.0;
   return value;
 }
 
-// Writes |r| with four decimals and at most eleven significant digits,
+// Writes r with four decimals and at most eleven significant digits,
 // rounding half up at the last digit written; digits past the eleventh
 // significant one are zeros. The notation's field of 13 characters only
 // adds spaces, which tidying removes again, so none are written.
-std::string FixedPoint(double r) {
-  // The exact decimal expansion of the double: every such value that a
-  // decrement can produce has fewer than 120 decimals.
-  char buffer[512];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(r), std::chars_format::fixed, 120);
-  std::string digits(buffer, error == std::errc() ? end : buffer);
-  const std::size_t point = digits.find('.');
-  std::string integer = digits.substr(0, point);
-  std::string decimals = digits.substr(point + 1);
-  std::string all = integer + decimals;  // the point stands after integer.size() digits
-
-  const std::size_t firstSignificant = all.find_first_not_of('0');
-  std::size_t last = integer.size() + kDecimals;  // one past the last digit written
-  if (firstSignificant != std::string::npos && firstSignificant < last &&
-      last - firstSignificant > kSignificantDigits) {
-    last = firstSignificant + kSignificantDigits;
+void WriteFixedPoint(double r, ExprString& out) {
+  char buffer[256];
+  char* written = buffer;
+  if (r < 0) *written++ = '-';
+  const double magnitude = std::fabs(r);
+  // Whole numbers of up to eleven digits are written exactly as they are.
+  if (magnitude < 1e11 && magnitude == std::floor(magnitude)) {
+    const auto [end, error] =
+        std::to_chars(written, buffer + sizeof buffer, static_cast<long long>(magnitude));
+    SetText(out,
+            {buffer, static_cast<std::size_t>((error == std::errc() ? end : written) - buffer)});
+    return;
   }
-  const bool roundUp = last < all.size() && all[last] >= '5';
-  for (std::size_t i = last; i < all.size(); ++i) all[i] = '0';
-  if (roundUp) {
-    std::size_t i = last;
-    while (i > 0 && all[i - 1] == '9') all[--i] = '0';
-    if (i == 0) {
-      all.insert(all.begin(), '1');
-      integer.insert(integer.begin(), '0');
+  // Otherwise from the exact decimal expansion of the double: its fraction
+  // has one digit per fractional bit.
+  const int exactDecimals = std::clamp(52 - std::ilogb(magnitude), kDecimals + 1, 120);
+  char expansion[200];
+  const auto [end, error] = std::to_chars(expansion, expansion + sizeof expansion, magnitude,
+                                          std::chars_format::fixed, exactDecimals);
+  if (error != std::errc()) {
+    out.Clear();
+    return;
+  }
+  // digits: the integer digits then the decimals, with room for a carry
+  char digits[200];
+  std::size_t count = 1;
+  digits[0] = '0';
+  std::size_t integerDigits = 1;
+  for (const char* c = expansion; c != end; ++c) {
+    if (*c == '.') {
+      integerDigits = count;
     } else {
-      ++all[i - 1];
+      digits[count++] = *c;
     }
   }
-  std::string written = all.substr(0, integer.size());
-  const std::size_t integerStart = written.find_first_not_of('0');
-  written = integerStart == std::string::npos ? "0" : written.substr(integerStart);
-  written += '.';
-  written += all.substr(integer.size(), kDecimals);
-  return (r < 0 ? "-" : "") + written;
+  std::size_t firstSignificant = 0;
+  while (firstSignificant < count && digits[firstSignificant] == '0') ++firstSignificant;
+  std::size_t last = integerDigits + kDecimals;  // one past the last digit written
+  if (firstSignificant < last && last - firstSignificant > kSignificantDigits) {
+    last = firstSignificant + kSignificantDigits;
+  }
+  const bool roundUp = last < count && digits[last] >= '5';
+  for (std::size_t i = last; i < count; ++i) digits[i] = '0';
+  if (roundUp) {
+    std::size_t i = last;
+    while (digits[i - 1] == '9') digits[--i] = '0';  // the leading '0' stops the carry
+    ++digits[i - 1];
+  }
+  std::size_t from = 0;
+  while (from + 1 < integerDigits && digits[from] == '0') ++from;
+  for (std::size_t i = from; i < integerDigits; ++i) *written++ = digits[i];
+  *written++ = '.';
+  for (std::size_t i = integerDigits; i < integerDigits + kDecimals; ++i) *written++ = digits[i];
+  SetText(out, {buffer, static_cast<std::size_t>(written - buffer)});
 }
 
 }  // namespace
@@ -144,7 +169,7 @@ void DecrementExponent(ExprString& s) {
   } else if (r == 2.0) {
     s.Clear();
   } else {
-    SetText(s, FixedPoint(r - 1.0));
+    WriteFixedPoint(r - 1.0, s);
   }
   TidyNumber(s);
 }
