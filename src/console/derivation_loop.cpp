@@ -40,8 +40,8 @@ class FlushingSource final : public ByteSource {
 }  // namespace
 
 int RunDerivationLoop(ByteSource& input, ByteSink& output) {
-  FlushingSource flushing_input(input, output);
-  LineReader reader(flushing_input);
+  FlushingSource flushingInput(input, output);
+  LineReader reader(flushingInput);
   ExprString InputLine;
   ExprString DerivativeText;
   bool LineFailed = false;

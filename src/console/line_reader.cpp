@@ -15,8 +15,8 @@ bool EndsLine(char c) { return c == kLineFeed || c == kCarriageReturn || c == kE
 
 }  // namespace
 
-LineReader::LineReader(ByteSource& source, std::size_t block_bytes)
-    : source_(source), block_(std::max<std::size_t>(block_bytes, 1)) {}
+LineReader::LineReader(ByteSource& source, std::size_t blockBytes)
+    : source_(source), block_(std::max<std::size_t>(blockBytes, 1)) {}
 
 bool LineReader::Refill() {
   next_ = 0;
@@ -25,8 +25,8 @@ bool LineReader::Refill() {
     ended_ = true;
     return false;
   }
-  if (lf_may_follow_) {
-    lf_may_follow_ = false;
+  if (lfMayFollow_) {
+    lfMayFollow_ = false;
     if (block_[0] == kLineFeed) next_ = 1;
   }
   return true;
@@ -35,32 +35,32 @@ bool LineReader::Refill() {
 bool LineReader::ReadLine(ExprString& line) {
   line.Clear();
   if (ended_) return false;
-  bool has_characters = false;
+  bool hasCharacters = false;
   for (;;) {
-    if (next_ == held_ && !Refill()) return has_characters;
+    if (next_ == held_ && !Refill()) return hasCharacters;
 
     const char* const start = block_.data() + next_;
     const char* const end = block_.data() + held_;
     const char* const stop = std::find_if(start, end, EndsLine);
     const std::string_view characters(start, static_cast<std::size_t>(stop - start));
     if (!characters.empty()) {
-      has_characters = true;
+      hasCharacters = true;
       const std::size_t room = ExprString::kCapacity - line.Length();
       static_cast<void>(line.Append(characters.substr(0, room)));
     }
     next_ += characters.size();
     if (next_ == held_) continue;
 
-    const char line_end = block_[next_++];
-    if (line_end == kEndOfInput) {
+    const char lineEnd = block_[next_++];
+    if (lineEnd == kEndOfInput) {
       ended_ = true;
-      return has_characters;
+      return hasCharacters;
     }
-    if (line_end == kCarriageReturn) {
+    if (lineEnd == kCarriageReturn) {
       if (next_ < held_) {
         if (block_[next_] == kLineFeed) ++next_;
       } else {
-        lf_may_follow_ = true;
+        lfMayFollow_ = true;
       }
     }
     return true;

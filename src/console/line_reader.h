@@ -16,7 +16,7 @@ class LineReader {
  public:
   static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
-  explicit LineReader(ByteSource& source, std::size_t block_bytes = kBlockBytes);
+  explicit LineReader(ByteSource& source, std::size_t blockBytes = kBlockBytes);
 
   // Reads the next line into `line`, without its line end. Only the first
   // 255 characters are kept; the rest of an over-long line is consumed up to
@@ -37,7 +37,7 @@ class LineReader {
   // The last line ended at a CR that was the last byte held, so a LF at the
   // start of the next block still belongs to it. The line is handed over
   // without waiting for that block.
-  bool lf_may_follow_ = false;
+  bool lfMayFollow_ = false;
 };
 
 }  // namespace derive::console

@@ -6,25 +6,25 @@
 
 namespace derive::console {
 
-MemoryByteSource::MemoryByteSource(std::string input, std::size_t max_read) : max_read_(max_read) {
+MemoryByteSource::MemoryByteSource(std::string input, std::size_t maxRead) : maxRead_(maxRead) {
   blocks_.push_back(std::move(input));
 }
 
-MemoryByteSource::MemoryByteSource(std::vector<std::string> blocks, std::size_t max_read)
-    : blocks_(std::move(blocks)), max_read_(max_read) {}
+MemoryByteSource::MemoryByteSource(std::vector<std::string> blocks, std::size_t maxRead)
+    : blocks_(std::move(blocks)), maxRead_(maxRead) {}
 
 std::size_t MemoryByteSource::Read(std::span<char> buffer) {
-  ++read_count_;
+  ++readCount_;
   while (block_ < blocks_.size() && offset_ == blocks_[block_].size()) {
     ++block_;
     offset_ = 0;
   }
   if (block_ == blocks_.size()) return 0;
   const std::string& block = blocks_[block_];
-  const std::size_t count = std::min({buffer.size(), max_read_, block.size() - offset_});
+  const std::size_t count = std::min({buffer.size(), maxRead_, block.size() - offset_});
   std::memcpy(buffer.data(), block.data() + offset_, count);
   offset_ += count;
-  bytes_read_ += count;
+  bytesRead_ += count;
   return count;
 }
 

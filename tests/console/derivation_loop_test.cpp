@@ -27,20 +27,20 @@ class WatchingSource final : public ByteSource {
   std::size_t Read(std::span<char> buffer) override {
     ++reads_;
     if (!sink_.Unflushed().empty() || !sink_.Contents().ends_with(kPrompt)) {
-      unflushed_reads_.push_back(reads_);
+      unflushedReads_.push_back(reads_);
     }
     return source_.Read(buffer);
   }
 
   [[nodiscard]] std::size_t Reads() const { return reads_; }
   // The reads (counted from 1) before which the prompt was not visible.
-  [[nodiscard]] const std::vector<std::size_t>& UnflushedReads() const { return unflushed_reads_; }
+  [[nodiscard]] const std::vector<std::size_t>& UnflushedReads() const { return unflushedReads_; }
 
  private:
   MemoryByteSource source_;
   const MemoryByteSink& sink_;
   std::size_t reads_ = 0;
-  std::vector<std::size_t> unflushed_reads_;
+  std::vector<std::size_t> unflushedReads_;
 };
 
 struct FlushCase {
@@ -84,13 +84,13 @@ TEST(DerivationLoop, OutputDoesNotDependOnReadSizes) {
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
     MemoryByteSource whole(input);
-    MemoryByteSink whole_output;
-    RunDerivationLoop(whole, whole_output);
-    for (const std::size_t read_size : {1, 2, 3}) {
-      MemoryByteSource split(input, read_size);
-      MemoryByteSink split_output;
-      EXPECT_EQ(RunDerivationLoop(split, split_output), 0);
-      EXPECT_EQ(split_output.Contents(), whole_output.Contents()) << "reads of " << read_size;
+    MemoryByteSink wholeOutput;
+    RunDerivationLoop(whole, wholeOutput);
+    for (const std::size_t readSize : {1, 2, 3}) {
+      MemoryByteSource split(input, readSize);
+      MemoryByteSink splitOutput;
+      EXPECT_EQ(RunDerivationLoop(split, splitOutput), 0);
+      EXPECT_EQ(splitOutput.Contents(), wholeOutput.Contents()) << "reads of " << readSize;
     }
   }
 }

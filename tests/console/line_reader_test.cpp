@@ -63,9 +63,9 @@ const std::size_t kReadSizes[] = {std::numeric_limits<std::size_t>::max(), 1, 7}
 
 TEST(LineReader, SplitsInputIntoLines) {
   for (const SplitCase& c : kSplitCases) {
-    for (const std::size_t read_size : kReadSizes) {
-      SCOPED_TRACE(testing::Message() << c.name << ", reads of at most " << read_size);
-      MemoryByteSource source(c.input, read_size);
+    for (const std::size_t readSize : kReadSizes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", reads of at most " << readSize);
+      MemoryByteSource source(c.input, readSize);
       LineReader reader(source);
       EXPECT_EQ(ReadAll(reader), c.lines);
     }
