@@ -21,10 +21,9 @@ int GroupDepthAllowed() {
   return static_cast<int>((kMostReservedStack - reservedStack) / stack_charges::kGroupSkip);
 }
 
-// One left-to-right pass over the text from `start`. Outside parentheses
-// every character is shown to the scanner's test; a '(' opens a group that
-// is skipped to its matching ')'. Returns the stop: the operator's
-// position, or the position behind what was scanned.
+// The position of a left-to-right pass over a text, read in place. Outside
+// parentheses every character is shown to the scanner's test; a '(' opens a
+// group that is skipped to its matching ')'.
 class Scan {
  public:
   Scan(const ExprString& text, TextPosition start)
