@@ -19,7 +19,7 @@ void Differentiator::DiffFactor(SumFrame& frame) {
     DiffElementary(frame, InnerDerivative);
     return;
   }
-  *frame.PowerExponent = frame.Numerator->From(stop + 1);
+  (void)frame.PowerExponent->Assign(frame.Numerator->FromView(stop + 1));
   DiffPower(frame, InnerDerivative);
 }
 

@@ -24,7 +24,7 @@ void Differentiator::DiffProduct(SumFrame& frame) {
     return;
   }
   *u = *frame.LeadingFactor;
-  *v = frame.CurrentTerm->From(stop + 1);
+  (void)v->Assign(frame.CurrentTerm->FromView(stop + 1));
   StripOuterParens(*u);
   StripOuterParens(*v);
 

@@ -84,7 +84,7 @@ void Differentiator::DiffQuotient(SumFrame& frame) {
     return;
   }
   *u = *frame.Numerator;
-  *v = frame.LeadingFactor->From(stop + 1);
+  (void)v->Assign(frame.LeadingFactor->FromView(stop + 1));
   DiffSum(*u, *du);
   DiffSum(*v, *dv);
   for (ExprString* text : {&*u, &*v, &*du, &*dv}) StripOuterParens(*text);

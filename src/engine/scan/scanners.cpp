@@ -124,7 +124,7 @@ void ScanPiece(char op, const ExprString& text, TextPosition start, TextPosition
   const StackCharge charge(stack_charges::kScanner);
   if (!GuardPasses()) return;
   stop = StopAtOperator(op, text, start);
-  piece = text.Stretch(start, stop - start);
+  (void)piece.Assign(text.StretchView(start, stop - start));
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ void ScanSumTerm(const ExprString& text, TextPosition start, TextPosition& stop,
   const StackCharge charge(stack_charges::kScanner);
   if (!GuardPasses()) return;
   stop = StopAtSumOperator(text, start, op);
-  term = text.Stretch(start, stop - start);
+  (void)term.Assign(text.StretchView(start, stop - start));
 }
 
 void ScanProductFactor(const ExprString& text, TextPosition start, TextPosition& stop,

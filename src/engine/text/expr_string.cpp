@@ -16,17 +16,6 @@ bool ExprString::Insert(std::string_view text, TextPosition i) {
   return textFits && tailFits;
 }
 
-ExprString ExprString::Stretch(TextPosition i, TextPosition n) const {
-  ExprString result;
-  const auto length = static_cast<TextPosition>(length_);
-  if (i < 1) i = 1;
-  if (i > length || n <= 0) return result;
-  n = std::min(n, length - i + 1);
-  std::memcpy(result.chars_, chars_ + (i - 1), static_cast<std::size_t>(n));
-  result.length_ = static_cast<std::uint8_t>(n);
-  return result;
-}
-
 void ExprString::Delete(TextPosition i, TextPosition n) {
   const auto length = static_cast<TextPosition>(length_);
   if (n <= 0 || i > length) return;

@@ -67,7 +67,8 @@ class ExprString {
   [[nodiscard]] bool Append(std::string_view text) {
     const std::size_t room = kCapacity - length_;
     const std::size_t taken = text.size() < room ? text.size() : room;
-    if (taken > 0) std::memcpy(chars_ + length_, text.data(), taken);
+    // memmove: the text appended may be a stretch of this one
+    if (taken > 0) std::memmove(chars_ + length_, text.data(), taken);
     length_ = static_cast<std::uint8_t>(length_ + taken);
     return taken == text.size();
   }
@@ -78,8 +79,21 @@ class ExprString {
 
   // n characters from position i: i below 1 counts as 1, an i beyond the
   // length gives the empty text, n is cut to the characters that remain.
-  [[nodiscard]] ExprString Stretch(TextPosition i, TextPosition n) const;
+  [[nodiscard]] ExprString Stretch(TextPosition i, TextPosition n) const {
+    return ExprString(StretchView(i, n));
+  }
+  // The same stretch, read in place; valid until the text changes.
+  [[nodiscard]] std::string_view StretchView(TextPosition i, TextPosition n) const {
+    const auto length = static_cast<TextPosition>(length_);
+    if (i < 1) i = 1;
+    if (i > length || n <= 0) return {};
+    if (n > length - i + 1) n = length - i + 1;
+    return {chars_ + (i - 1), static_cast<std::size_t>(n)};
+  }
   // The characters from position i to the end.
+  [[nodiscard]] std::string_view FromView(TextPosition i) const {
+    return StretchView(i, static_cast<TextPosition>(kCapacity));
+  }
   [[nodiscard]] ExprString From(TextPosition i) const {
     return Stretch(i, static_cast<TextPosition>(kCapacity));
   }
