@@ -82,7 +82,11 @@ TEST_F(TextUtils, StripOuterParens) {
               {"(x))", "(x))"},
               {"x", "x"},
               {"", ""},
+              {"(()x)", "()x"},
+              {"(((x))+((x)))", "((x))+((x))"},
+              {"(" + std::string(126, '(') + "x" + std::string(127, ')'), "x"},
               // An unclosed '(' is kept, and so is the character after it.
+              {"(()", "(()"},
               {"(x+1", "(x+1"},
               {"((x)", "((x)"}},
              StripOuterParens);

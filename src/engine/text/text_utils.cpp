@@ -9,22 +9,33 @@ namespace {
 
 bool IsSign(char c) { return c == '+' || c == '-'; }
 
-// Position of the ')' that closes the '(' at position 1, or 0 when the text
-// ends first. Groups nest only as deep as the text is long, so a depth count
-// stands in for the skip of each inner group.
-TextPosition MatchOfFirstParen(const ExprString& s) {
+// How many pairs of parentheses enclose the whole text, one inside the
+// other: the k-th leading '(' encloses what the first k-1 pairs leave when
+// its ')' is the k-th character from the end. One pass over the text.
+TextPosition EnclosingPairs(const ExprString& s) {
   const auto length = static_cast<TextPosition>(s.Length());
-  int depth = 0;
-  for (TextPosition p = 2; p <= length; ++p) {
+  TextPosition leading = 0;
+  while (s.At(leading + 1) == '(') ++leading;
+  if (leading == 0) return 0;
+  // closedAt[k]: where the k-th leading '(' is closed, 0 while open
+  TextPosition closedAt[ExprString::kCapacity + 1] = {};
+  TextPosition open = leading;  // the innermost leading '(' still open
+  int innerDepth = 0;           // groups opened after the leading run
+  for (TextPosition p = leading + 1; p <= length && open > 0; ++p) {
     const char c = s.At(p);
     if (c == '(') {
-      ++depth;
+      ++innerDepth;
     } else if (c == ')') {
-      if (depth == 0) return p;
-      --depth;
+      if (innerDepth > 0) {
+        --innerDepth;
+      } else {
+        closedAt[open--] = p;
+      }
     }
   }
-  return 0;
+  TextPosition pairs = 0;
+  while (pairs < leading && closedAt[pairs + 1] == length - pairs) ++pairs;
+  return pairs;
 }
 
 // True when the text holds a space or two signs in a row.
@@ -89,8 +100,9 @@ void StripOuterParens(ExprString& s) {
   if (!GuardPasses()) return;
   // A '(' without its ')' is left in place: stripping it would take the
   // last character, which is no parenthesis, with it.
-  while (s.First() == '(' && MatchOfFirstParen(s) == static_cast<TextPosition>(s.Length())) {
-    s = s.Stretch(2, static_cast<TextPosition>(s.Length()) - 2);
+  const TextPosition pairs = EnclosingPairs(s);
+  if (pairs > 0) {
+    (void)s.Assign(s.StretchView(pairs + 1, static_cast<TextPosition>(s.Length()) - 2 * pairs));
   }
 }
 
