@@ -1,3 +1,4 @@
+#include "rules/operands.h"
 #include "rules/sum_frame.h"
 #include "rules/wrapping.h"
 #include "scan/scanners.h"
@@ -11,45 +12,32 @@ namespace derive {
 void Differentiator::DiffProduct(SumFrame& frame) {
   const StackCharge charge(stack_charges::kDiffProduct);
   if (!GuardPasses()) return;
-  const ScratchString u;
-  const ScratchString v;
-  const ScratchString du;
-  const ScratchString dv;
-  ExprString& out = frame.DerivativeOut;
-
-  TextPosition stop = 0;
-  ScanProductFactor(*frame.CurrentTerm, 1, stop, *frame.LeadingFactor);
-  if (*frame.LeadingFactor == *frame.CurrentTerm) {
+  const Operands operands;
+  if (!SplitAtFirst(ScanProductFactor, *frame.CurrentTerm, *frame.LeadingFactor, operands)) {
     DiffQuotient(frame);
     return;
   }
-  *u = *frame.LeadingFactor;
-  (void)v->Assign(frame.CurrentTerm->FromView(stop + 1));
+  ExprString& out = frame.DerivativeOut;
+  const auto& [u, v, du, dv] = operands;
   StripOuterParens(*u);
   StripOuterParens(*v);
 
-  if (IsConstant(*u)) {
-    DiffSum(*v, *dv);
-    WrapSum(*dv);
-    if (*dv == "1") {
-      out = *u;
+  // (c*w)' = c*w': the constant factor comes first, and stands alone when
+  // w' is "1".
+  const auto constantTimes = [this, &out](ExprString& constant, ExprString& variable,
+                                          ExprString& derivative) {
+    DiffSum(variable, derivative);
+    WrapSum(derivative);
+    if (derivative == "1") {
+      out = constant;
       return;
     }
-    WrapSum(*u);
-    Join(out, {u->View(), "*", dv->View()});
-    return;
-  }
-  if (IsConstant(*v)) {
-    DiffSum(*u, *du);
-    WrapSum(*du);
-    if (*du == "1") {
-      out = *v;
-      return;
-    }
-    WrapSum(*v);
-    Join(out, {v->View(), "*", du->View()});
-    return;
-  }
+    WrapSum(constant);
+    Join(out, {constant.View(), "*", derivative.View()});
+  };
+  if (IsConstant(*u)) return constantTimes(*u, *v, *dv);
+  if (IsConstant(*v)) return constantTimes(*v, *u, *du);
+
   DiffSum(*u, *du);
   DiffSum(*v, *dv);
   WrapSum(*du);

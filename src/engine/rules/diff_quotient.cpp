@@ -1,5 +1,6 @@
 #include <array>
 
+#include "rules/operands.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/wrapping.h"
@@ -71,20 +72,13 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 void Differentiator::DiffQuotient(SumFrame& frame) {
   const StackCharge charge(stack_charges::kDiffQuotient);
   if (!GuardPasses()) return;
-  const ScratchString u;
-  const ScratchString v;
-  const ScratchString du;
-  const ScratchString dv;
-  ExprString& out = frame.DerivativeOut;
-
-  TextPosition stop = 0;
-  ScanQuotient(*frame.LeadingFactor, 1, stop, *frame.Numerator);
-  if (*frame.Numerator == *frame.LeadingFactor) {
+  const Operands operands;
+  if (!SplitAtFirst(ScanQuotient, *frame.LeadingFactor, *frame.Numerator, operands)) {
     DiffFactor(frame);
     return;
   }
-  *u = *frame.Numerator;
-  (void)v->Assign(frame.LeadingFactor->FromView(stop + 1));
+  ExprString& out = frame.DerivativeOut;
+  const auto& [u, v, du, dv] = operands;
   DiffSum(*u, *du);
   DiffSum(*v, *dv);
   for (ExprString* text : {&*u, &*v, &*du, &*dv}) StripOuterParens(*text);
