@@ -47,6 +47,8 @@ std::string RunConsole(std::string_view input, std::size_t maxRead) {
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
   Require(derive::console::RunDerivationLoop(source, sink) == 0, "the loop exits with code 0");
+  Require(derive::FreeHeap() == derive::kHeapBytes, "every scratch block is back in the pool");
+  Require(derive::FreeStack() == derive::kStackBytes, "the stack budget is whole again");
   return sink.Contents();
 }
 
