@@ -32,14 +32,14 @@ PowerCase ChoosePowerCase(const ExprString& base, const ExprString& exponent) {
 // The power rule's result, by the decremented exponent M; D (the base's
 // derivative) is left out when it is "1".
 struct PowerRuleRow {
-  std::string_view marker;  // what DecrementExponent left in M; empty row last
+  std::string_view marker;  // the marker that DecrementExponent leaves in M
   std::string_view whenDerivativeIsOne;
   std::string_view otherwise;
 };
 
 constexpr std::array<PowerRuleRow, 3> kMarkedPowerRows = {{
     {"0", "1", "{D}"},               // exponent 1: B^1 is B
-    {"", "{E}*{B}", "{D}*{E}*{B}"},  // exponent 2: B^1 is written as B
+    {"", "{E}*{B}", "{D}*{E}*{B}"},  // exponent 2: B^(2-1) is B itself
     {"c", "0", "0"},                 // exponent 0: the power is constant
 }};
 constexpr PowerRuleRow kGeneralPowerRow = {"", "{E}*{B}^{M}", "{D}*{E}*{B}^{M}"};
@@ -53,6 +53,9 @@ const PowerRuleRow* MarkedRow(const ExprString& m) {
 
 }  // namespace
 
+// B^E, split at its first top-level '^', so 'a^b^c' is a^(b^c). The case
+// depends on which of B and E hold x; a numeric exponent is decremented by
+// arithmetic, any other gets "-1".
 void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative) {
   ExprString& base = *frame.PowerBase;
   ExprString& exponent = *frame.PowerExponent;
