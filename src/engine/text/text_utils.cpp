@@ -1,5 +1,7 @@
 #include "text/text_utils.h"
 
+#include <algorithm>
+
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
@@ -18,7 +20,8 @@ TextPosition EnclosingPairs(const ExprString& s) {
   while (s.At(leading + 1) == '(') ++leading;
   if (leading == 0) return 0;
   // closedAt[k]: where the k-th leading '(' is closed, 0 while open
-  TextPosition closedAt[ExprString::kCapacity + 1] = {};
+  TextPosition closedAt[ExprString::kCapacity + 1];
+  std::fill_n(closedAt, leading + 1, 0);
   TextPosition open = leading;  // the innermost leading '(' still open
   int innerDepth = 0;           // groups opened after the leading run
   for (TextPosition p = leading + 1; p <= length && open > 0; ++p) {
