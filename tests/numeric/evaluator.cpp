@@ -116,13 +116,16 @@ class Parser {
   }
 
  private:
-  [[nodiscard]] char Peek() const { return ok_ && position_ < text_.size() ? text_[position_] : '\0'; }
+  [[nodiscard]] char Peek() const {
+    return ok_ && position_ < text_.size() ? text_[position_] : '\0';
+  }
   char Take() { return text_[position_++]; }
   // The result of one step. Leaving the normal floating-point numbers, by
   // overflow or by underflow (e^-736 is subnormal, (e^-736)^1.5 is 0), the
   // text has no value unless infinities are carried on.
   double Defined(double value, bool underflow = false) {
-    const bool normal = std::isfinite(value) && !underflow && std::fpclassify(value) != FP_SUBNORMAL;
+    const bool normal =
+        std::isfinite(value) && !underflow && std::fpclassify(value) != FP_SUBNORMAL;
     if (normal) {
       reading_.largest = std::max(reading_.largest, std::fabs(value));
       return perturbation_ == 0.0 ? value : value * (1.0 + NextSign() * perturbation_);
@@ -207,8 +210,8 @@ class Parser {
     double exponent = Signed();  // right-associative, may carry a sign
     // A perturbed whole exponent such as 1+1 stays whole, so that a negative
     // base keeps its value.
-    if (perturbation_ != 0.0 && std::fabs(exponent - std::round(exponent)) <=
-                                    16 * perturbation_ * std::fabs(exponent)) {
+    if (perturbation_ != 0.0 &&
+        std::fabs(exponent - std::round(exponent)) <= 16 * perturbation_ * std::fabs(exponent)) {
       exponent = std::round(exponent);
     }
     // pow(NaN, 0) and pow(1, NaN) are 1 in C; here undefined stays undefined.

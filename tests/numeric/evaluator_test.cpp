@@ -114,7 +114,8 @@ TEST(NumericEvaluator, ReadsTextsAsPeopleDo) {
     const Reading reading = Read(c.text, c.x);
     EXPECT_TRUE(reading.wellFormed) << c.text;
     if (std::isnan(c.expected)) {
-      EXPECT_TRUE(std::isnan(reading.value)) << c.text << " at " << c.x << " gave " << reading.value;
+      EXPECT_TRUE(std::isnan(reading.value))
+          << c.text << " at " << c.x << " gave " << reading.value;
     } else {
       EXPECT_PRED2(Near, reading.value, c.expected) << c.text << " at " << c.x;
     }
@@ -123,9 +124,9 @@ TEST(NumericEvaluator, ReadsTextsAsPeopleDo) {
 
 TEST(NumericEvaluator, MalformedTextHasNoValue) {
   const std::string_view cases[] = {
-      "",    "x+",     "(x",   "x)",      "()",     "2x",     "xx",    "x(x)", "sin",
-      "sin()", "sin x", "sin-x", "foo(x)", "SIN(x)", "x**2",  "x^",    "2E",   "2e",
-      "E",   ".",      "1..2", "x y",     "sinh",   "arcsin", "*x",    "x@2",
+      "",      "x+",    "(x",    "x)",     "()",     "2x",     "xx", "x(x)", "sin",
+      "sin()", "sin x", "sin-x", "foo(x)", "SIN(x)", "x**2",   "x^", "2E",   "2e",
+      "E",     ".",     "1..2",  "x y",    "sinh",   "arcsin", "*x", "x@2",
   };
   for (const std::string_view text : cases) {
     const Reading reading = Read(text, 1.5);
@@ -142,13 +143,9 @@ TEST(NumericEvaluator, EngineGroupingDiffersOnlyInQuotientChains) {
     double engine;
   };
   const GroupingCase cases[] = {
-      {"8/4/2", 1, 4},
-      {"x/x/x", 0.5, 2},  // at x = 2
-      {"8/4*2", 4, 4},
-      {"2*3/4", 1.5, 1.5},
-      {"1/2/(1+x)", 1.0 / 6, 1.5},
-      {"2^3^2", 512, 512},
-      {"-x^2+x-1", -3, -3},
+      {"8/4/2", 1, 4},     {"x/x/x", 0.5, 2},  // at x = 2
+      {"8/4*2", 4, 4},     {"2*3/4", 1.5, 1.5},  {"1/2/(1+x)", 1.0 / 6, 1.5},
+      {"2^3^2", 512, 512}, {"-x^2+x-1", -3, -3},
   };
   for (const GroupingCase& c : cases) {
     EXPECT_PRED2(Near, Read(c.text, 2, Grouping::kPeople).value, c.people) << c.text;
@@ -163,12 +160,12 @@ TEST(NumericEvaluator, MarksStepsWithoutDerivative) {
     bool smooth;
   };
   const SmoothCase cases[] = {
-      {"sqrt(x)", 0, false},     {"sqrt(x)", 1, true},       {"abs(x-1)", 1, false},
-      {"abs(x-1)", 2, true},     {"arcsin(x)", 1, false},    {"arccos(x)", -1, false},
-      {"arcsin(x)", 0.5, true},  {"arcsec(x)", -1, false},   {"arccosec(x)", 1, false},
-      {"arccosh(x)", 1, false},  {"arcsech(x)", 1, false},   {"arcsech(x)", 0.5, true},
-      {"(x-1)^0.5", 1, false},   {"(x-1)^-2", 2, true},      {"(x-1)^2", 1, true},
-      {"x^x", 0, false},         {"sin(x)*tanh(x)", 0, true},
+      {"sqrt(x)", 0, false},    {"sqrt(x)", 1, true},        {"abs(x-1)", 1, false},
+      {"abs(x-1)", 2, true},    {"arcsin(x)", 1, false},     {"arccos(x)", -1, false},
+      {"arcsin(x)", 0.5, true}, {"arcsec(x)", -1, false},    {"arccosec(x)", 1, false},
+      {"arccosh(x)", 1, false}, {"arcsech(x)", 1, false},    {"arcsech(x)", 0.5, true},
+      {"(x-1)^0.5", 1, false},  {"(x-1)^-2", 2, true},       {"(x-1)^2", 1, true},
+      {"x^x", 0, false},        {"sin(x)*tanh(x)", 0, true},
   };
   for (const SmoothCase& c : cases) {
     const Reading reading = Read(c.text, c.x);

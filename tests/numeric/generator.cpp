@@ -32,8 +32,8 @@ constexpr std::array<std::string_view, 27> kFunctionNames = {
 // Exponents the decrement handles exactly: at most four decimals, and the
 // three values it marks (0, 1, 2) in more than one spelling.
 constexpr std::array<std::string_view, 22> kNumericExponents = {
-    "2",   "3",    "4",   "5",    "12",   "-1",     "-2",  "-3",  "0.5",  "1.5",  "2.5",
-    "-0.5", "0.25", "1.25", "0.75", "-1.5", "0.3333", "1",   "0",   "2.0",  "1.0",  "3.14"};
+    "2",    "3",    "4",    "5",    "12",   "-1",     "-2", "-3", "0.5", "1.5", "2.5",
+    "-0.5", "0.25", "1.25", "0.75", "-1.5", "0.3333", "1",  "0",  "2.0", "1.0", "3.14"};
 
 constexpr std::array<std::string_view, 9> kSymbolicExponents = {
     "n", "a", "e", "k", "(n+1)", "(2*a)", "(b-1)", "-n", "(a/2)"};
@@ -70,7 +70,8 @@ struct ExpressionGenerator::Piece {
   }
   // 'x*-2' is fine; '-a+b' after '*' is not one operand.
   [[nodiscard]] Piece AsProductRight() const {
-    if (level == Level::kSum || (level == Level::kNegation && !tightNegation)) return Parenthesized();
+    if (level == Level::kSum || (level == Level::kNegation && !tightNegation))
+      return Parenthesized();
     return *this;
   }
   // A numerator that ends in a quotient of its own would make 'a/b/c'.
@@ -234,7 +235,8 @@ ExpressionGenerator::Piece ExpressionGenerator::VariablePower(int depth) {
 }
 
 ExpressionGenerator::Piece ExpressionGenerator::Exponential(int depth) {
-  const std::string base(random_.Percent(50) ? std::string_view("e") : Pick(random_, kExponentialBases));
+  const std::string base(random_.Percent(50) ? std::string_view("e")
+                                             : Pick(random_, kExponentialBases));
   const Piece exponent = Any(depth - 1).AsSingleOperand();
   return {base + "^" + exponent.text, Level::kPower};
 }

@@ -72,9 +72,9 @@ constexpr std::array<std::string_view, 9> kSkipNames = {
     "fragile: the input amplifies rounding too much here"};
 // The same, as property names of the test report.
 constexpr std::array<std::string_view, 9> kSkipKeys = {
-    "points_matched",         "points_skipped_undefined", "points_skipped_edge",
-    "points_skipped_huge",    "points_skipped_turning",   "points_skipped_flat",
-    "points_skipped_bend",    "points_skipped_unsettled", "points_skipped_fragile"};
+    "points_matched",      "points_skipped_undefined", "points_skipped_edge",
+    "points_skipped_huge", "points_skipped_turning",   "points_skipped_flat",
+    "points_skipped_bend", "points_skipped_unsettled", "points_skipped_fragile"};
 
 struct NumericDerivative {
   Skip skip = Skip::kNone;
@@ -192,8 +192,8 @@ constexpr double kRounding = 0x1.0p-53;
 bool RoundingExplains(const Mismatch& m) {
   double moved = 0.0;
   for (const std::uint64_t pattern : {0, 1}) {
-    moved = std::max(moved, std::fabs(EvaluatePerturbed(m.derivative, m.x, kProbe, pattern) -
-                                      m.engineValue));
+    moved = std::max(
+        moved, std::fabs(EvaluatePerturbed(m.derivative, m.x, kProbe, pattern) - m.engineValue));
   }
   // Thirty steps or so, each amplified like the probe: a generous estimate.
   const double roundingError = 30 * moved * (kRounding / kProbe);
@@ -254,7 +254,8 @@ struct Tally {
     std::ostringstream out;
     out << expressions << " expressions, " << refused << " refused as too long, "
         << expressionsCompared << " with a compared point; points: " << mismatches << " mismatched";
-    for (std::size_t i = 0; i < points.size(); ++i) out << ", " << points[i] << " " << kSkipNames[i];
+    for (std::size_t i = 0; i < points.size(); ++i)
+      out << ", " << points[i] << " " << kSkipNames[i];
     for (std::size_t i = 0; i < excluded.size(); ++i) {
       out << ", " << excluded[i] << " excluded (" << kExclusionRules[i].name << ")";
     }
@@ -290,8 +291,7 @@ bool CheckExpression(const std::string& input, const std::array<double, kCandida
     // The input must have finite values all the way; the derivative text may
     // overflow on its way to a finite value, as in '-4/((e^S-e^(-S))^2)'
     // for a large S, so it is evaluated with IEEE infinities carried on.
-    const double engineValue =
-        Read(derivative, x, Grouping::kPeople, Infinities::kCarried).value;
+    const double engineValue = Read(derivative, x, Grouping::kPeople, Infinities::kCarried).value;
     const double scale = std::max({1.0, std::fabs(engineValue), std::fabs(numeric.value)});
     if (std::fabs(engineValue - numeric.value) <= kTolerance * scale) {
       ++tally.points[static_cast<std::size_t>(Skip::kNone)];
@@ -324,7 +324,8 @@ TEST(NumericCheck, GeneratedInputsMeanTheSameToEngineAndPeople) {
       const double people = Read(input, x, Grouping::kPeople).value;
       const double engine = Read(input, x, Grouping::kEngine).value;
       if (std::isnan(people) && std::isnan(engine)) continue;
-      ASSERT_LE(std::fabs(people - engine), 1e-9 * std::max({1.0, std::fabs(people), std::fabs(engine)}))
+      ASSERT_LE(std::fabs(people - engine),
+                1e-9 * std::max({1.0, std::fabs(people), std::fabs(engine)}))
           << input << " at " << x << ": people " << people << ", engine " << engine;
     }
   }
