@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "text/characters.h"
 #include "text/text_utils.h"
 
 namespace derive {
@@ -18,8 +19,6 @@ const double kSmallestReal = std::ldexp(1.0, -128);
 
 constexpr int kDecimals = 4;
 constexpr int kSignificantDigits = 11;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TakeDigits(std::string_view& rest) {
   std::size_t n = 0;

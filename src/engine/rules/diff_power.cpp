@@ -85,7 +85,7 @@ void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative) {
       const PowerRuleRow* row = MarkedRow(*decremented);
       if (row == nullptr) {
         row = &kGeneralPowerRow;
-        WrapBase(base);
+        WrapProductOrPower(base);  // the sum was wrapped above
       }
       FillTemplate(out, pick(*row),
                    {{"D", derivative.View()},

@@ -88,9 +88,10 @@ void Differentiator::DiffQuotient(SumFrame& frame) {
   FillTemplate(out, row.prefix,
                {{"u", u->View()}, {"v", v->View()}, {"du", du->View()}, {"dv", dv->View()}});
   if (row.tail == Tail::kNothing) return;
-  // The denominator stands in front of "^2" as one operand.
+  // The denominator, already wrapped for a sum, stands in front of "^2" as
+  // one operand.
   ExprString& denominator = *v;
-  WrapBase(denominator);
+  WrapProductOrPower(denominator);
   AppendText(out, denominator.View());
   if (row.tail == Tail::kDenominatorSquared) AppendText(out, "^2");
 }

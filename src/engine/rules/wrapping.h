@@ -17,10 +17,20 @@ inline void WrapSumOrProduct(ExprString& t) {
   if (HasTopLevelSum(t) || HasTopLevelProduct(t)) Parenthesize(t);
 }
 
-// Wraps a piece written in front of '^': a top-level '^' of its own would
-// make it the base of its own first power.
+// For a piece already wrapped for a top-level sum: wraps it when it must
+// stand as one operand in front of '^' and has a top-level '*', '/' or '^'
+// (one of its own would make it the base of its own first power).
+inline void WrapProductOrPower(ExprString& t) {
+  if (HasTopLevelProduct(t) || HasTopLevelPower(t)) Parenthesize(t);
+}
+
+// Wraps a piece written in front of '^'.
 inline void WrapBase(ExprString& t) {
-  if (HasTopLevelSum(t) || HasTopLevelProduct(t) || HasTopLevelPower(t)) Parenthesize(t);
+  if (HasTopLevelSum(t)) {
+    Parenthesize(t);
+    return;
+  }
+  WrapProductOrPower(t);
 }
 
 }  // namespace derive

@@ -1,5 +1,6 @@
 #include "scan/scanners.h"
 
+#include "text/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
@@ -7,8 +8,6 @@ namespace derive {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSign(char c) { return c == '+' || c == '-'; }
 // A sign right after one of these is the sign of what follows.
 bool IsUnaryPrefix(char c) { return c == '*' || c == '/' || c == '^'; }
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "text/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
 namespace derive {
 
 namespace {
-
-bool IsSign(char c) { return c == '+' || c == '-'; }
 
 // How many pairs of parentheses enclose the whole text, one inside the
 // other: the k-th leading '(' encloses what the first k-1 pairs leave when

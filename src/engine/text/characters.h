@@ -1,0 +1,10 @@
+#pragma once
+
+namespace derive {
+
+// The character classes that the scanners, the sign folding and the number
+// syntax share.
+[[nodiscard]] constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] constexpr bool IsSign(char c) { return c == '+' || c == '-'; }
+
+}  // namespace derive
