@@ -54,7 +54,13 @@ class ExprString {
   // The first and the last character; a NUL for the empty text.
   [[nodiscard]] char First() const { return At(1); }
   [[nodiscard]] char Last() const { return At(static_cast<TextPosition>(length_)); }
-  [[nodiscard]] bool Contains(char c) const { return View().find(c) != std::string_view::npos; }
+  // Texts are short: a plain loop is cheaper than a call into the library.
+  [[nodiscard]] bool Contains(char c) const {
+    for (std::size_t i = 0; i < length_; ++i) {
+      if (chars_[i] == c) return true;
+    }
+    return false;
+  }
 
   void Clear() { length_ = 0; }
   // Each returns false when the result had to be cut to 255 characters: the
@@ -109,8 +115,16 @@ class ExprString {
   // always 0 in the empty text.
   [[nodiscard]] TextPosition PositionOf(std::string_view text) const;
 
-  friend bool operator==(const ExprString& a, const ExprString& b) { return a.View() == b.View(); }
-  friend bool operator==(const ExprString& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const ExprString& a, const ExprString& b) { return a == b.View(); }
+  // Most comparisons are with "0" or "1" or fail on the length, so they are
+  // made here rather than in the library.
+  friend bool operator==(const ExprString& a, std::string_view b) {
+    if (a.length_ != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      if (a.chars_[i] != b[i]) return false;
+    }
+    return true;
+  }
 
  private:
   std::uint8_t length_ = 0;
