@@ -95,6 +95,34 @@ TEST_F(ResourceGuard, AnEmptyPoolFailsTheDerivationInsteadOfCrashing) {
   EXPECT_EQ(FreeHeap(), 0);
 }
 
+struct Boundary {
+  std::string input;
+  std::int32_t leastFreeBlocks;     // fewer fail the derivation for want of heap
+  std::uint16_t mostReservedStack;  // more fail it for want of stack
+};
+
+// x alone (the commonest text) skips its pass down the levels, and must
+// still fail exactly where that pass would; the others take the pass.
+TEST_F(ResourceGuard, ShortTextsFailAtTheSameBoundariesWithOrWithoutTheirPass) {
+  for (const Boundary& b :
+       {Boundary{"x", 21, 62864}, {"(x)", 21, 62864}, {"3*x", 31, 62536}, {"x^2", 35, 62234}}) {
+    {
+      const PoolDrain drain(b.leastFreeBlocks);
+      EXPECT_FALSE(Derive(b.input).failed) << b.input;
+    }
+    {
+      const PoolDrain drain(b.leastFreeBlocks - 1);
+      EXPECT_EQ(Derive(b.input).shortage, Shortage::kHeap) << b.input;
+    }
+    {
+      const StackCharge charge(b.mostReservedStack);
+      EXPECT_FALSE(Derive(b.input).failed) << b.input;
+    }
+    const StackCharge charge(b.mostReservedStack + 1);
+    EXPECT_EQ(Derive(b.input).shortage, Shortage::kStack) << b.input;
+  }
+}
+
 TEST_F(ResourceGuard, TheDeepestInputsRunOutOfStackAndTheNextLineDerives) {
   // 127 nested logarithms: 255 characters.
   const Outcome deep = Derive(Repeat("ln", 127) + "x");

@@ -5,6 +5,20 @@
 
 namespace derive {
 
+namespace {
+
+// "x" passes down the product, quotient and factor levels, each splitting
+// nothing, to x' = 1. The deepest guard of that pass runs in the power scan
+// with those three frames charged and the eight scratch texts of the
+// product and quotient levels taken.
+constexpr std::uint32_t kVariablePassStack = stack_charges::kDiffProduct +
+                                             stack_charges::kDiffQuotient +
+                                             stack_charges::kDiffFactor + stack_charges::kScanner;
+constexpr std::size_t kVariablePassBlocks = 8;
+static_assert(stack_charges::kTextUtility <= kVariablePassStack);
+
+}  // namespace
+
 // (u + v - w)' = u' + v' - w'. A term whose derivative is "0" is dropped
 // together with the operator in front of it; a single term goes on to the
 // product rule.
@@ -18,6 +32,12 @@ void Differentiator::DiffSum(ExprString expression, ExprString& DerivativeOut) {
     return;
   }
   StripOuterParens(expression);
+  // The commonest text of all: x alone skips its pass when that would
+  // succeed.
+  if (expression == "x" && GuardWouldPass(kVariablePassStack, kVariablePassBlocks)) {
+    SetText(DerivativeOut, "1");
+    return;
+  }
 
   const auto length = static_cast<TextPosition>(expression.Length());
   TextPosition TermStart = 1;

@@ -90,6 +90,16 @@ inline void CheckResources() {
   return !EngineFailed;
 }
 
+// Whether the guard would pass with `moreStack` bytes more reserved and
+// `moreBlocks` blocks more taken. A routine that knows a chain of guarded
+// calls would only run their guards may skip it when the deepest of them
+// would pass, and the derivation still fails exactly where it would.
+[[nodiscard]] inline bool GuardWouldPass(std::uint32_t moreStack, std::size_t moreBlocks) {
+  using namespace guard_state;
+  return reservedStack + moreStack <= kMostReservedStack &&
+         freeCount >= kLeastFreeBlocks + moreBlocks;
+}
+
 // Starts a derivation: clears EngineFailed and its cause.
 void ClearEngineFailure();
 
