@@ -25,12 +25,14 @@ static_assert(stack_charges::kTextUtility <= kVariablePassStack);
 void Differentiator::DiffSum(ExprString expression, ExprString& DerivativeOut) {
   const StackCharge charge(stack_charges::kDiffSum);
   if (!GuardPasses()) return;
-  SumFrame frame(DerivativeOut);
   DerivativeOut.Clear();
+  // A constant needs none of the frame's working texts; the guard above has
+  // made sure that they would have been there.
   if (IsConstant(expression)) {
     SetText(DerivativeOut, "0");
     return;
   }
+  SumFrame frame(DerivativeOut);
   StripOuterParens(expression);
   // The commonest text of all: x alone skips its pass when that would
   // succeed.

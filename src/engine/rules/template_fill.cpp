@@ -4,20 +4,41 @@
 
 namespace derive {
 
+namespace {
+
+// Patterns and names are a few characters long: plain loops beat calls into
+// the library here.
+std::size_t Find(std::string_view text, char c, std::size_t from) {
+  while (from < text.size() && text[from] != c) ++from;
+  return from;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void FillTemplate(ExprString& out, std::string_view pattern,
                   std::initializer_list<TemplateArg> args) {
   out.Clear();
-  while (!pattern.empty()) {
-    const std::size_t open = pattern.find('{');
-    AppendText(out, pattern.substr(0, open));
-    if (open == std::string_view::npos) return;
-    const std::size_t close = pattern.find('}', open);
+  std::size_t literal = 0;  // where the literal text not yet written begins
+  for (std::size_t open = Find(pattern, '{', 0); open < pattern.size();
+       open = Find(pattern, '{', literal)) {
+    const std::size_t close = Find(pattern, '}', open);
+    AppendText(out, pattern.substr(literal, open - literal));
     const std::string_view name = pattern.substr(open + 1, close - open - 1);
     for (const TemplateArg& arg : args) {
-      if (arg.name == name) AppendText(out, arg.text);
+      if (SameName(arg.name, name)) AppendText(out, arg.text);
     }
-    pattern.remove_prefix(close + 1);
+    literal = close + 1;
+    if (literal >= pattern.size()) return;
   }
+  AppendText(out, pattern.substr(literal));
 }
 
 }  // namespace derive

@@ -100,6 +100,8 @@ void TidyNumber(ExprString& s) {
 void StripOuterParens(ExprString& s) {
   const StackCharge charge(stack_charges::kTextUtility);
   if (!GuardPasses()) return;
+  // Most texts do not even begin with a parenthesis.
+  if (s.First() != '(') return;
   // A '(' without its ')' is left in place: stripping it would take the
   // last character, which is no parenthesis, with it.
   const TextPosition pairs = EnclosingPairs(s);
