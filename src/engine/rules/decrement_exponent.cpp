@@ -48,6 +48,13 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
     }
   }
   if (length == 0) return 0.0;
+  // Most exponents are small whole numbers, exact in a double as they are
+  // read digit by digit (below 2^53 every step is exact).
+  if (fraction.empty() && exponent == 0 && length <= 15) {
+    double whole = 0.0;
+    for (std::size_t i = 0; i < length; ++i) whole = whole * 10.0 + (text[i] - '0');
+    return whole;
+  }
   // The decimal magnitude of the leading digit decides the range at once,
   // so that huge exponents are never handed to the conversion.
   const long magnitude =
