@@ -18,7 +18,7 @@ void Fail(Shortage cause) {
 namespace guard_state {
 
 std::uint32_t reservedStack = 0;
-std::array<ExprString, kBlockCount> blocks;
+std::array<Block, kBlockCount> blocks;
 std::array<std::uint16_t, kBlockCount> freeIndices = [] {
   std::array<std::uint16_t, kBlockCount> indices{};
   for (std::size_t i = 0; i < kBlockCount; ++i) indices[i] = static_cast<std::uint16_t>(i);

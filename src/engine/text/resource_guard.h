@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "derive/expr_string.h"
 
@@ -41,7 +42,12 @@ static_assert(sizeof(ExprString) == kScratchBlockBytes);
 // Bytes of the stack budget reserved by the guarded routines now running.
 extern std::uint32_t reservedStack;
 // The pool: blocks handed out from a stack of free indices, O(1) both ways.
-extern std::array<ExprString, kBlockCount> blocks;
+// A block is raw storage until it is first taken, so the pages of blocks
+// that no derivation has needed stay out of memory.
+struct alignas(ExprString) Block {
+  unsigned char bytes[sizeof(ExprString)];
+};
+extern std::array<Block, kBlockCount> blocks;
 extern std::array<std::uint16_t, kBlockCount> freeIndices;
 extern std::size_t freeCount;
 
@@ -131,11 +137,11 @@ class StackCharge {
 // holder writes into a spare block whose contents are never used.
 class ScratchString {
  public:
-  ScratchString() : text_(Take()) { text_->Clear(); }
+  ScratchString() : text_(Take()) {}
   ~ScratchString() {
     using namespace guard_state;
     if (text_ == &spareBlock) return;
-    freeIndices[freeCount++] = static_cast<std::uint16_t>(text_ - blocks.data());
+    freeIndices[freeCount++] = static_cast<std::uint16_t>(index_);
   }
   ScratchString(const ScratchString&) = delete;
   ScratchString& operator=(const ScratchString&) = delete;
@@ -144,12 +150,18 @@ class ScratchString {
   ExprString* operator->() const { return text_; }
 
  private:
-  static ExprString* Take() {
+  ExprString* Take() {
     using namespace guard_state;
-    if (freeCount == 0) return TakeSpareBlock();
-    return &blocks[freeIndices[--freeCount]];
+    if (freeCount == 0) {
+      ExprString* spare = TakeSpareBlock();
+      spare->Clear();
+      return spare;
+    }
+    index_ = freeIndices[--freeCount];
+    return ::new (blocks[index_].bytes) ExprString;  // not ExprString(): that zeroes all 256 bytes
   }
 
+  std::uint16_t index_ = 0;
   ExprString* text_;
 };
 
