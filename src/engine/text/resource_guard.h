@@ -141,7 +141,7 @@ class ScratchString {
   ~ScratchString() {
     using namespace guard_state;
     if (text_ == &spareBlock) return;
-    freeIndices[freeCount++] = static_cast<std::uint16_t>(index_);
+    freeIndices[freeCount++] = index_;
   }
   ScratchString(const ScratchString&) = delete;
   ScratchString& operator=(const ScratchString&) = delete;
