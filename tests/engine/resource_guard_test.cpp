@@ -113,6 +113,7 @@ TEST_F(ResourceGuard, ShortTextsFailAtTheSameBoundariesWithOrWithoutTheirPass) {
     {
       const PoolDrain drain(b.leastFreeBlocks - 1);
       EXPECT_EQ(Derive(b.input).shortage, Shortage::kHeap) << b.input;
+      EXPECT_EQ(::derive::Derive(ExprString(b.input)).cause, FailureCause::kScratchPool);
     }
     {
       const StackCharge charge(b.mostReservedStack);

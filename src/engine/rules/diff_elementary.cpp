@@ -2,9 +2,13 @@
 #include "rules/function_table.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
+#include "rules/unknown_piece.h"
 #include "rules/wrapping.h"
+#include "text/characters.h"
 
 namespace derive {
+
+UnknownPiece unknownPiece;
 
 namespace {
 
@@ -27,10 +31,17 @@ void Differentiator::DiffElementary(SumFrame& frame, ExprString& InnerDerivative
     return;
   }
   const FunctionRule* rule = FindFunction(factor.View());
-  if (rule == nullptr) return;
+  if (rule == nullptr) {
+    unknownPiece.Note(factor.View());
+    return;
+  }
 
   const ExprString argument = ArgumentAfter(factor, rule->name);
+  const bool knownSoFar = !unknownPiece.Found();
   DiffSum(argument, derivative);
+  if (knownSoFar && unknownPiece.Found() && IsLetter(argument.First())) {
+    unknownPiece.Widen(factor.View());
+  }
   WrapSum(derivative);
   const std::string_view pattern = derivative == "1" ? rule->whenDerivativeIsOne : rule->otherwise;
   if (!rule->UsesS()) {

@@ -5,6 +5,9 @@ namespace derive {
 // The character classes that the scanners, the sign folding and the number
 // syntax share.
 [[nodiscard]] constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] constexpr bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 [[nodiscard]] constexpr bool IsSign(char c) { return c == '+' || c == '-'; }
 
 }  // namespace derive

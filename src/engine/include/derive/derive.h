@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 #include "derive/expr_string.h"
 
 namespace derive {
 
-// The engine's one entry point (library target derive::engine; CMake users
+// The engine's entry points (library target derive::engine; CMake users
 // write find_package(derive) and link derive::engine).
 //
-// Differentiates `expression` with respect to x and returns the derivative as
-// infix text, for example "x*sin(x)" -> "sin(x)+x*cos(x)", "x*x" -> "x+x".
+// Both differentiate `expression` with respect to x and give the derivative
+// as infix text, for example "x*sin(x)" -> "sin(x)+x*cos(x)", "x*x" -> "x+x".
 //
 // In: an expression of at most 255 characters (an ExprString holds no more),
 // in the console's expression language. It is taken by value: the engine
@@ -17,18 +19,47 @@ namespace derive {
 // further than by leaving out factors of 1, dropping zero terms and folding
 // sign pairs.
 //
-// `failed` is written on every call. It is true, and the result empty, when
-// the expression is the empty text, when the derivation ran short of its
-// stack or scratch-text budget (deeply nested input), or when a text of the
-// derivation would pass 255 characters; a cut or partial derivative is never
-// returned. A malformed expression is not a failure: it yields whatever the
-// rules produce, possibly the empty text (a name outside the 27 functions,
-// such as "foo(x)", has no rule). A failed call leaves nothing behind: the
-// next call starts clean.
+// A derivation fails, with the empty text, when the expression is the empty
+// text, when it ran short of its stack or scratch-text budget (deeply nested
+// input), or when a text of the derivation would pass 255 characters; a cut
+// or partial derivative is never returned. A malformed expression is not a
+// failure: it yields whatever the rules produce, possibly the empty text (a
+// name outside the 27 functions, such as "foo(x)", has no rule). A failed
+// call leaves nothing behind: the next call starts clean.
 //
 // Not re-entrant: the engine keeps its failure flag and scratch pool in
 // process-wide state, so one derivation runs at a time. Do not call it from
 // two threads at once, nor from a signal handler.
+
+// Why a derivation failed.
+enum class FailureCause : std::uint8_t {
+  kNone,
+  kEmptyInput,    // the expression was the empty text
+  kLength,        // a text of the derivation would pass 255 characters
+  kStackBudget,   // nested too deeply for the engine's stack budget
+  kScratchPool,   // nested too deeply for the engine's pool of scratch texts
+};
+
+// What one derivation gives, with the reasons behind it.
+struct Derivation {
+  ExprString text;  // the derivative; empty when failed
+  bool failed = false;
+  FailureCause cause = FailureCause::kNone;
+  // A piece of the expression had no rule (a name outside the 27 functions,
+  // a number written against x). The text then lacks that piece's
+  // derivative and means nothing as a whole ("sinn(x)" gives "cosn(x)*").
+  bool noRule = false;
+  // The first such piece, as the engine saw it: signs and spaces
+  // normalised, and the whole factor when a function name ran into it
+  // ("sinn(x)", not "n(x)").
+  ExprString unknownPiece;
+};
+
+// The derivative and why it is what it is. Gives exactly the text that
+// DeriveExpression gives.
+Derivation Derive(ExprString expression);
+
+// The derivative alone; `failed` is written on every call.
 ExprString DeriveExpression(ExprString expression, bool& failed);
 
 }  // namespace derive
