@@ -13,30 +13,13 @@
 
 #include "derive/expr_string.h"
 #include "fd_stream.h"
+#include "flushing_source.h"
 #include "line_reader.h"
-
-namespace {
-
-class FlushingSource final : public derive::console::ByteSource {
- public:
-  FlushingSource(derive::console::ByteSource& input, derive::console::ByteSink& output)
-      : input_(input), output_(output) {}
-  std::size_t Read(std::span<char> buffer) override {
-    output_.Flush();
-    return input_.Read(buffer);
-  }
-
- private:
-  derive::console::ByteSource& input_;
-  derive::console::ByteSink& output_;
-};
-
-}  // namespace
 
 int main() {
   derive::console::FdByteSource input(STDIN_FILENO);
   derive::console::FdByteSink output(STDOUT_FILENO);
-  FlushingSource flushingInput(input, output);
+  derive::console::FlushingSource flushingInput(input, output);
   derive::console::LineReader reader(flushingInput);
   derive::ExprString line;
   while (reader.ReadLine(line)) {

@@ -1,60 +1,44 @@
 #include "derivation_loop.h"
 
-#include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "derive/derive.h"
 #include "derive/expr_string.h"
+#include "expression_report.h"
+#include "flushing_source.h"
 #include "line_reader.h"
 
 namespace derive::console {
 
 namespace {
 
-constexpr std::string_view kPrompt = "Give an expression to derive or type 'end' to exit: ";
 constexpr std::string_view kEchoStart = "f(x) = ";
 constexpr std::string_view kResultStart = "f'(x) = ";
 constexpr std::string_view kFailureLine = "ERROR";
 constexpr std::string_view kStopWord = "end";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Flushes the output before every read of the input: any read may wait, and
-// the user must see the prompt, and the answers to the lines that came with
-// it, before typing. That covers a read in the middle of a line too, when a
-// block ended inside it. Input that is already there is answered in whole
-// blocks.
-class FlushingSource final : public ByteSource {
- public:
-  FlushingSource(ByteSource& input, ByteSink& output) : input_(input), output_(output) {}
-  std::size_t Read(std::span<char> buffer) override {
-    output_.Flush();
-    return input_.Read(buffer);
-  }
-
- private:
-  ByteSource& input_;
-  ByteSink& output_;
-};
-
 }  // namespace
 
-int RunDerivationLoop(ByteSource& input, ByteSink& output) {
+int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSettings& settings) {
   FlushingSource flushingInput(input, output);
   LineReader reader(flushingInput);
   ExprString InputLine;
-  ExprString DerivativeText;
   bool LineFailed = false;
   for (;;) {
     LineFailed = false;
-    output.Write(kPrompt);
-    if (!reader.ReadLine(InputLine)) {
+    if (!settings.promptDrawnByReader) output.Write(kPrompt);
+    const bool gotLine = reader.ReadLine(InputLine);
+    if (output.Error() != 0) return 0;
+    if (!gotLine) {
       output.Write(kLineEnd);
       output.Flush();
       return 0;
     }
 
-    DerivativeText = DeriveExpression(InputLine, LineFailed);
+    const Derivation derivation = Derive(InputLine);
+    const ExprString& DerivativeText = derivation.text;
+    LineFailed = derivation.failed;
     if (LineFailed) {
       output.Write(kFailureLine);
       output.Write(kLineEnd);
@@ -68,11 +52,16 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output) {
         output.Write(kLineEnd);
       }
     }
+    if (settings.hints != nullptr) {
+      ReportExpression(*settings.hints, Location::None(), InputUnit::kLine, InputLine,
+                       reader.LastLineCut(), derivation);
+    }
 
     if (InputLine == kStopWord) {
       output.Flush();
       return 0;
     }
+    if (output.Error() != 0) return 0;
   }
 }
 

@@ -12,11 +12,14 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfInput = 26;  // Ctrl-Z
 
 bool EndsLine(char c) { return c == kLineFeed || c == kCarriageReturn || c == kEndOfInput; }
+bool EndsLineOnly(char c) { return c == kLineFeed || c == kCarriageReturn; }
 
 }  // namespace
 
-LineReader::LineReader(ByteSource& source, std::size_t blockBytes)
-    : source_(source), block_(std::max<std::size_t>(blockBytes, 1)) {}
+LineReader::LineReader(ByteSource& source, std::size_t blockBytes, CtrlZ ctrlZ)
+    : source_(source),
+      block_(std::max<std::size_t>(blockBytes, 1)),
+      ctrlZEndsInput_(ctrlZ == CtrlZ::kEndsInput) {}
 
 bool LineReader::Refill() {
   next_ = 0;
@@ -34,6 +37,7 @@ bool LineReader::Refill() {
 
 bool LineReader::ReadLine(ExprString& line) {
   line.Clear();
+  lastLineCut_ = false;
   if (ended_) return false;
   bool hasCharacters = false;
   for (;;) {
@@ -41,11 +45,13 @@ bool LineReader::ReadLine(ExprString& line) {
 
     const char* const start = block_.data() + next_;
     const char* const end = block_.data() + held_;
-    const char* const stop = std::find_if(start, end, EndsLine);
+    const char* const stop =
+        ctrlZEndsInput_ ? std::find_if(start, end, EndsLine) : std::find_if(start, end, EndsLineOnly);
     const std::string_view characters(start, static_cast<std::size_t>(stop - start));
     if (!characters.empty()) {
       hasCharacters = true;
       const std::size_t room = ExprString::kCapacity - line.Length();
+      if (characters.size() > room) lastLineCut_ = true;
       static_cast<void>(line.Append(characters.substr(0, room)));
     }
     next_ += characters.size();

@@ -1,10 +1,96 @@
 #include <unistd.h>
 
-#include "derivation_loop.h"
-#include "fd_stream.h"
+#include <cstdlib>
+#include <memory>
 
-int main() {
-  derive::console::FdByteSource input(STDIN_FILENO);
+#include "argument_mode.h"
+#include "batch.h"
+#include "derivation_loop.h"
+#include "diagnostics.h"
+#include "exit_status.h"
+#include "fd_stream.h"
+#include "history_file.h"
+#include "line_editor.h"
+#include "options.h"
+
+namespace {
+
+using derive::console::Diagnostics;
+using derive::console::ExitStatus;
+using derive::console::Options;
+
+// Diagnostics are written as they come: a small block is enough.
+constexpr std::size_t kErrorBlockBytes = 1024;
+
+// The dialogue: edited lines at a terminal, plain lines otherwise. A person
+// at a terminal gets hints on standard error; a script never does.
+ExitStatus RunDialogue(const Options& options, derive::console::ByteSink& output,
+                       Diagnostics& diagnostics) {
+  derive::console::DialogueSettings settings;
+  if (isatty(STDIN_FILENO)) settings.hints = &diagnostics;
+  std::unique_ptr<derive::console::LineEditor> editor;
+  if (derive::console::WantsLineEditing(options.lineEditing)) {
+    editor = derive::console::LineEditor::Open(
+        derive::console::kPrompt.data(),
+        derive::console::HistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+        diagnostics);
+  }
+  derive::console::FdByteSource plainInput(STDIN_FILENO);
+  derive::console::ByteSource& input =
+      editor ? static_cast<derive::console::ByteSource&>(*editor) : plainInput;
+  settings.promptDrawnByReader = editor != nullptr;
+  derive::console::RunDerivationLoop(input, output, settings);
+  if (input.Error() != 0 && output.Error() == 0) {
+    diagnostics.ReportIoError(derive::console::Location::None(), "read error", input.Error());
+    return ExitStatus::kTrouble;
+  }
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus Run(const Options& options, derive::console::ByteSink& output,
+               Diagnostics& diagnostics) {
+  switch (options.action) {
+    case Options::Action::kUsageError:
+      return ExitStatus::kTrouble;  // told in main
+    case Options::Action::kHelp:
+      output.Write(derive::console::kUsageText);
+      return ExitStatus::kSuccess;
+    case Options::Action::kVersion:
+      output.Write(derive::console::kVersionText);
+      return ExitStatus::kSuccess;
+    case Options::Action::kRun:
+      break;
+  }
+  switch (options.mode) {
+    case Options::Mode::kArguments:
+      return derive::console::DeriveArguments(options.operands, output, diagnostics);
+    case Options::Mode::kBatch:
+      return derive::console::RunBatchFiles(options.operands, output, diagnostics);
+    case Options::Mode::kDialogue:
+      break;
+  }
+  return RunDialogue(options, output, diagnostics);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = derive::console::ParseOptions(argc, argv);
   derive::console::FdByteSink output(STDOUT_FILENO);
-  return derive::console::RunDerivationLoop(input, output);
+  derive::console::FdByteSink errors(STDERR_FILENO, kErrorBlockBytes);
+  Diagnostics diagnostics(errors, &output);
+  if (options.action == Options::Action::kUsageError) {
+    // getopt has said what was wrong.
+    errors.Write(derive::console::kTryHelpText);
+    errors.Flush();
+    return static_cast<int>(ExitStatus::kTrouble);
+  }
+
+  ExitStatus status = Run(options, output, diagnostics);
+  output.Flush();
+  if (output.Error() != 0) {
+    diagnostics.ReportIoError(derive::console::Location::None(), "write error", output.Error());
+    status = ExitStatus::kTrouble;
+  }
+  return static_cast<int>(status);
 }

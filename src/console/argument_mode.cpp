@@ -1,0 +1,25 @@
+#include "argument_mode.h"
+
+#include "derive/expr_string.h"
+#include "script_line.h"
+
+namespace derive::console {
+
+ExitStatus DeriveArguments(std::span<const std::string_view> expressions, ByteSink& output,
+                           Diagnostics& diagnostics) {
+  ExitStatus status = ExitStatus::kSuccess;
+  std::size_t number = 0;
+  for (const std::string_view text : expressions) {
+    ++number;
+    const ExprString expression(text);
+    const bool cut = text.size() > ExprString::kCapacity;
+    if (!WriteDerivativeLine(expression, cut, Location::Argument(number), InputUnit::kExpression,
+                             output, diagnostics)) {
+      status = ExitStatus::kNoDerivative;
+    }
+    if (output.Error() != 0) break;
+  }
+  return status;
+}
+
+}  // namespace derive::console

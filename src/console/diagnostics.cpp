@@ -1,0 +1,56 @@
+#include "diagnostics.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace derive::console {
+
+namespace {
+
+void WriteNumber(ByteSink& sink, std::size_t number) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  static_cast<void>(ec);  // 24 digits hold every size_t
+  sink.Write({digits, static_cast<std::size_t>(end - digits)});
+}
+
+void WriteLocation(ByteSink& sink, const Location& where) {
+  switch (where.kind) {
+    case Location::Kind::kNone:
+      return;
+    case Location::Kind::kFile:
+      sink.Write(where.file);
+      break;
+    case Location::Kind::kFileLine:
+      sink.Write(where.file);
+      sink.Write(":");
+      WriteNumber(sink, where.number);
+      break;
+    case Location::Kind::kArgument:
+      sink.Write("argument ");
+      WriteNumber(sink, where.number);
+      break;
+  }
+  sink.Write(": ");
+}
+
+}  // namespace
+
+void Diagnostics::Report(const Location& where, std::string_view message, std::string_view more,
+                         std::string_view rest) {
+  if (output_ != nullptr) output_->Flush();
+  errors_.Write(kProgram);
+  errors_.Write(": ");
+  WriteLocation(errors_, where);
+  errors_.Write(message);
+  errors_.Write(more);
+  errors_.Write(rest);
+  errors_.Write("\n");
+  errors_.Flush();
+}
+
+void Diagnostics::ReportIoError(const Location& where, std::string_view what, int error) {
+  Report(where, what, ": ", std::strerror(error));
+}
+
+}  // namespace derive::console

@@ -1,0 +1,51 @@
+#include "expression_report.h"
+
+namespace derive::console {
+
+namespace {
+
+std::string_view FailureMessage(FailureCause cause, InputUnit unit) {
+  switch (cause) {
+    case FailureCause::kEmptyInput:
+      return unit == InputUnit::kLine ? "empty line" : "empty expression";
+    case FailureCause::kLength:
+      return "derivative longer than 255 characters";
+    case FailureCause::kStackBudget:
+      return "nested too deeply for the engine's stack budget";
+    case FailureCause::kScratchPool:
+      return "nested too deeply for the engine's scratch pool";
+    case FailureCause::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool ParenthesesBalance(std::string_view text) {
+  long depth = 0;
+  for (const char c : text) {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
+                      const ExprString& expression, bool cut, const Derivation& derivation) {
+  if (cut) {
+    diagnostics.Report(where, unit == InputUnit::kLine ? "warning: line" : "warning: expression",
+                       " cut to 255 characters");
+  }
+  if (!ParenthesesBalance(expression.View())) {
+    diagnostics.Report(where, "warning: unbalanced parentheses");
+  }
+  if (derivation.failed) {
+    diagnostics.Report(where, FailureMessage(derivation.cause, unit));
+  } else if (derivation.noRule) {
+    diagnostics.Report(where, "no rule for '", derivation.unknownPiece.View(), "'");
+  }
+  return HasDerivative(derivation);
+}
+
+}  // namespace derive::console

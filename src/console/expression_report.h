@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "derive/derive.h"
+#include "derive/expr_string.h"
+#include "diagnostics.h"
+
+namespace derive::console {
+
+// What one expression is called in its messages: a "line" of input or an
+// "expression" given as an argument.
+enum class InputUnit : unsigned char { kLine, kExpression };
+
+// Whether the parentheses of `text` pair up: none closes before it opens
+// and none is left open.
+[[nodiscard]] bool ParenthesesBalance(std::string_view text);
+
+// Reports what went wrong with one expression: first the warnings (the
+// input was cut to 255 characters, its parentheses do not pair up), then
+// why it has no derivative. Returns whether it has one: it did not fail and
+// every piece had a rule.
+bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
+                      const ExprString& expression, bool cut, const Derivation& derivation);
+
+// Whether a derivation gives a derivative that means something.
+[[nodiscard]] inline bool HasDerivative(const Derivation& derivation) {
+  return !derivation.failed && !derivation.noRule;
+}
+
+}  // namespace derive::console

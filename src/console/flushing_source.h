@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "byte_stream.h"
+
+namespace derive::console {
+
+// Flushes the output before every read of the input: any read may wait, and
+// whoever is on the other side (a person, a script in a pipeline) must see
+// the answers to the lines that came before, and the prompt, first. That
+// covers a read in the middle of a line too, when a block ended inside it.
+// Input that is already there is answered in whole blocks. Once the output
+// has failed nothing more is read.
+class FlushingSource final : public ByteSource {
+ public:
+  FlushingSource(ByteSource& input, ByteSink& output) : input_(input), output_(output) {}
+  std::size_t Read(std::span<char> buffer) override {
+    output_.Flush();
+    if (output_.Error() != 0) return 0;
+    return input_.Read(buffer);
+  }
+  [[nodiscard]] int Error() const override { return input_.Error(); }
+
+ private:
+  ByteSource& input_;
+  ByteSink& output_;
+};
+
+}  // namespace derive::console

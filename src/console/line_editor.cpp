@@ -1,0 +1,161 @@
+#include "line_editor.h"
+
+#include <histedit.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "history_file.h"
+
+namespace derive::console {
+
+namespace {
+
+constexpr int kHistorySize = 1000;
+
+// Ctrl-C interrupts the read of the line; the handler only has to exist, so
+// that the signal interrupts rather than ends the program.
+void OnInterrupt(int /*signal*/) {}
+
+// The keys that terminals send for Home, End, Delete and Ctrl with the
+// arrows, which libedit's emacs map does not bind on every terminal, and
+// the Emacs keys where libedit's defaults differ from what people expect.
+struct Binding {
+  const char* keys;
+  const char* command;
+};
+constexpr Binding kBindings[] = {
+    {"^R", "em-inc-search-prev"},      {"^W", "ed-delete-prev-word"},
+    {"^U", "vi-kill-line-prev"},       {"\\e[H", "ed-move-to-beg"},
+    {"\\e[F", "ed-move-to-end"},       {"\\eOH", "ed-move-to-beg"},
+    {"\\eOF", "ed-move-to-end"},       {"\\e[1~", "ed-move-to-beg"},
+    {"\\e[4~", "ed-move-to-end"},      {"\\e[3~", "ed-delete-next-char"},
+    {"\\e[1;5C", "em-next-word"},      {"\\e[1;5D", "ed-prev-word"},
+};
+
+}  // namespace
+
+// libedit's editor and history, and the SIGINT disposition they replaced.
+struct LineEditor::Session {
+  const char* prompt = nullptr;
+  EditLine* editor = nullptr;
+  History* history = nullptr;
+  struct sigaction previousInterrupt {};
+
+  ~Session() {
+    if (editor != nullptr) el_end(editor);
+    if (history != nullptr) history_end(history);
+    sigaction(SIGINT, &previousInterrupt, nullptr);
+  }
+
+  static char* Prompt(EditLine* editor) {
+    void* data = nullptr;
+    el_get(editor, EL_CLIENTDATA, &data);
+    return const_cast<char*>(static_cast<Session*>(data)->prompt);
+  }
+};
+
+bool WantsLineEditing(bool allowedByOptions) {
+  if (!allowedByOptions || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string historyPath,
+                                             Diagnostics& diagnostics) {
+  auto session = std::make_unique<Session>();
+  session->prompt = prompt;
+  // Without SA_RESTART, so that Ctrl-C ends the read of the line at once.
+  struct sigaction interrupt {};
+  interrupt.sa_handler = OnInterrupt;
+  sigemptyset(&interrupt.sa_mask);
+  sigaction(SIGINT, &interrupt, &session->previousInterrupt);
+
+  // Characters beyond ASCII are shown as the terminal's locale has them.
+  std::setlocale(LC_CTYPE, "");
+  session->editor = el_init("derive", stdin, stdout, stderr);
+  session->history = history_init();
+  if (session->editor == nullptr || session->history == nullptr) return nullptr;
+
+  HistEvent event;
+  history(session->history, &event, H_SETSIZE, kHistorySize);
+  history(session->history, &event, H_SETUNIQUE, 1);
+  if (!historyPath.empty()) history(session->history, &event, H_LOAD, historyPath.c_str());
+
+  EditLine* editor = session->editor;
+  el_set(editor, EL_CLIENTDATA, session.get());
+  el_set(editor, EL_PROMPT, &Session::Prompt);
+  el_set(editor, EL_EDITOR, "emacs");
+  // libedit puts the terminal back as it was around Ctrl-C, Ctrl-Z and a
+  // change of window size.
+  el_set(editor, EL_SIGNAL, 1);
+  el_set(editor, EL_HIST, history, session->history);
+  for (const Binding& binding : kBindings) {
+    el_set(editor, EL_BIND, binding.keys, binding.command, nullptr);
+  }
+  el_source(editor, nullptr);  // the user's ~/.editrc, if any
+  return std::unique_ptr<LineEditor>(
+      new LineEditor(std::move(session), std::move(historyPath), diagnostics));
+}
+
+LineEditor::LineEditor(std::unique_ptr<Session> session, std::string historyPath,
+                       Diagnostics& diagnostics)
+    : session_(std::move(session)), historyPath_(std::move(historyPath)), diagnostics_(diagnostics) {}
+
+LineEditor::~LineEditor() { SaveHistory(); }
+
+std::size_t LineEditor::Read(std::span<char> buffer) {
+  if (buffer.empty()) return 0;
+  if (taken_ == pending_.size() && !NextLine()) return 0;
+  const std::size_t count = std::min(buffer.size(), pending_.size() - taken_);
+  std::memcpy(buffer.data(), pending_.data() + taken_, count);
+  taken_ += count;
+  return count;
+}
+
+bool LineEditor::NextLine() {
+  for (;;) {
+    int count = 0;
+    errno = 0;
+    const char* line = el_gets(session_->editor, &count);
+    if (line != nullptr && count > 0) {
+      pending_.assign(line, static_cast<std::size_t>(count));
+      taken_ = 0;
+      if (pending_.back() != '\n') pending_.push_back('\n');
+      const std::string entry = pending_.substr(0, pending_.size() - 1);
+      HistEvent event;
+      if (!entry.empty()) history(session_->history, &event, H_ENTER, entry.c_str());
+      return true;
+    }
+    if (count == 0) return false;  // Ctrl-D on an empty line, or the end of input
+    if (errno != EINTR) {
+      error_ = errno != 0 ? errno : EIO;
+      return false;
+    }
+    // Ctrl-C: the line typed so far is dropped, and a fresh prompt starts
+    // on a line of its own.
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
+}
+
+void LineEditor::SaveHistory() {
+  if (historyPath_.empty()) return;
+  HistEvent event;
+  errno = 0;
+  if (MakeParentDirectories(historyPath_) &&
+      history(session_->history, &event, H_SAVE, historyPath_.c_str()) >= 0) {
+    return;
+  }
+  const int error = errno != 0 ? errno : EIO;
+  diagnostics_.ReportIoError(Location::None(), "cannot save history to " + historyPath_, error);
+}
+
+}  // namespace derive::console

@@ -1,0 +1,97 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <string>
+
+namespace derive::console {
+
+namespace {
+
+enum LongOnly : int { kNoEdit = 256, kHelp, kVersion };
+
+constexpr option kLongOptions[] = {
+    {"batch", no_argument, nullptr, 'b'},
+    {"no-edit", no_argument, nullptr, kNoEdit},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
+const std::string_view kUsageText =
+    "Usage: derive [OPTION]... [EXPRESSION]...\n"
+    "  or:  derive -b [OPTION]... [FILE]...\n"
+    "Differentiate functions of x with respect to x.\n"
+    "\n"
+    "With no EXPRESSION, run the dialogue: prompt for a function, print it and its\n"
+    "derivative, until the line 'end'. With EXPRESSIONs, print the derivative of\n"
+    "each alone on a line. Write '--' before an expression that begins with '-'.\n"
+    "\n"
+    "  -b, --batch     read one expression per line from each FILE (standard input\n"
+    "                    when FILE is - or missing) and write one line for each:\n"
+    "                    its derivative, or an empty line where there is none\n"
+    "      --no-edit   read the dialogue's lines without line editing\n"
+    "      --help      display this help and exit\n"
+    "      --version   output version information and exit\n"
+    "\n"
+    "Reasons why an expression has no derivative go to standard error.\n"
+    "\n"
+    "Exit status:\n"
+    " 0  every expression derived, or the dialogue ended normally;\n"
+    " 1  some expression had no derivative;\n"
+    " 2  a usage error, or a read or write error.\n";
+
+const std::string_view kVersionText =
+    "derive " DERIVE_VERSION
+    "\n"
+    "Copyright (c) 2026 The derive authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+const std::string_view kTryHelpText = "Try 'derive --help' for more information.\n";
+
+Options ParseOptions(int argc, char* const* argv) {
+  Options options;
+  // getopt names the program by argv[0]; the messages say "derive" however
+  // the program was started.
+  std::vector<char*> args(argv, argv + argc);
+  std::string name = "derive";
+  if (args.empty()) args.push_back(nullptr);
+  args[0] = name.data();
+  args.push_back(nullptr);
+  const int count = static_cast<int>(args.size()) - 1;
+
+  optind = 0;  // a whole new scan, in tests too
+  opterr = 1;
+  for (;;) {
+    const int option = getopt_long(count, args.data(), "b", kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'b':
+        options.mode = Options::Mode::kBatch;
+        break;
+      case kNoEdit:
+        options.lineEditing = false;
+        break;
+      case kHelp:
+        if (options.action == Options::Action::kRun) options.action = Options::Action::kHelp;
+        break;
+      case kVersion:
+        if (options.action == Options::Action::kRun) options.action = Options::Action::kVersion;
+        break;
+      default:
+        options.action = Options::Action::kUsageError;
+        break;
+    }
+  }
+  for (int i = optind; i < count; ++i) options.operands.emplace_back(args[i]);
+  if (options.mode != Options::Mode::kBatch && !options.operands.empty()) {
+    options.mode = Options::Mode::kArguments;
+  }
+  return options;
+}
+
+}  // namespace derive::console

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace derive::console {
+
+// What the command line asks for.
+struct Options {
+  enum class Action : unsigned char { kRun, kHelp, kVersion, kUsageError };
+  enum class Mode : unsigned char {
+    kDialogue,   // no operands: the prompt loop
+    kArguments,  // operands are expressions
+    kBatch,      // -b: operands are files of expressions
+  };
+
+  Action action = Action::kRun;
+  Mode mode = Mode::kDialogue;
+  bool lineEditing = true;  // --no-edit turns it off
+  std::vector<std::string_view> operands;
+};
+
+// Parses `argv` with getopt_long, GNU style: options and operands in any
+// order, "--" ending the options. getopt's own messages on a usage error
+// go to standard error under the name "derive", whatever argv[0] is.
+Options ParseOptions(int argc, char* const* argv);
+
+// The texts of --help and --version, and the line after a usage error.
+extern const std::string_view kUsageText;
+extern const std::string_view kVersionText;
+extern const std::string_view kTryHelpText;
+
+}  // namespace derive::console

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "byte_stream.h"
+#include "derive/expr_string.h"
+#include "diagnostics.h"
+#include "expression_report.h"
+
+namespace derive::console {
+
+// One expression as scripts get it, in batch and arguments mode: its
+// derivative alone on a line, LF ended, or an empty line where it has none;
+// the reasons go to the diagnostics at `where`. Returns whether it had a
+// derivative.
+bool WriteDerivativeLine(const ExprString& expression, bool cut, const Location& where,
+                         InputUnit unit, ByteSink& output, Diagnostics& diagnostics);
+
+}  // namespace derive::console
