@@ -1,5 +1,12 @@
-// Drives the engine with arbitrary bytes and the console loop with arbitrary
-// multi-line input, and stops at the first broken invariant.
+// Drives the engine with arbitrary bytes, and the dialogue and batch mode
+// with arbitrary multi-line input through memory and through real file
+// descriptors, and stops at the first broken invariant.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,8 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "batch.h"
 #include "derivation_loop.h"
 #include "derive/derive.h"
+#include "diagnostics.h"
+#include "fd_stream.h"
 #include "memory_stream.h"
 #include "text/resource_guard.h"
 
@@ -52,7 +62,109 @@ std::string RunConsole(std::string_view input, std::size_t maxRead) {
   return sink.Contents();
 }
 
+// A file in memory, closed with its holder.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(memfd_create("derive-fuzz", MFD_CLOEXEC)) {
+    Require(fd_ >= 0, "a memory file can be made");
+  }
+  explicit MemoryFile(std::string_view contents) : MemoryFile() {
+    Require(write(fd_, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()),
+            "the memory file takes the input");
+    Require(lseek(fd_, 0, SEEK_SET) == 0, "the memory file rewinds");
+  }
+  ~MemoryFile() { close(fd_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  [[nodiscard]] int Fd() const { return fd_; }
+  [[nodiscard]] std::string Contents() const {
+    std::string contents;
+    char block[4096];
+    for (off_t at = 0;;) {
+      const ssize_t got = pread(fd_, block, sizeof block, at);
+      Require(got >= 0, "the memory file reads back");
+      if (got == 0) return contents;
+      contents.append(block, static_cast<std::size_t>(got));
+      at += got;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// The dialogue through file descriptors, with blocks of `blockBytes` on
+// the way out, as the program runs it.
+std::string RunConsoleOnFiles(std::string_view input, std::size_t blockBytes) {
+  const MemoryFile in(input);
+  const MemoryFile out;
+  {
+    derive::console::FdByteSource source(in.Fd());
+    derive::console::FdByteSink sink(out.Fd(), blockBytes);
+    Require(derive::console::RunDerivationLoop(source, sink) == 0, "the loop exits with code 0");
+    sink.Flush();
+    Require(sink.Error() == 0 && source.Error() == 0, "memory files do not fail");
+  }
+  return out.Contents();
+}
+
+std::size_t CountLines(std::string_view text) {
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\r' || text[i] == '\n' || i + 1 == text.size()) ++lines;
+  }
+  return lines;
+}
+
+// Batch mode: one LF-ended output line per input line, whatever the bytes,
+// and a diagnostic on every line that has no derivative.
+void CheckBatch(std::string_view input) {
+  const MemoryFile in(input);
+  const MemoryFile out;
+  derive::console::MemoryByteSink errors;
+  derive::console::Diagnostics diagnostics(errors);
+  derive::console::ExitStatus status;
+  {
+    derive::console::FdByteSource source(in.Fd());
+    derive::console::FdByteSink sink(out.Fd());
+    status = derive::console::RunBatch(source, "-", sink, diagnostics);
+    sink.Flush();
+  }
+  const std::string output = out.Contents();
+  Require(
+      static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')) == CountLines(input),
+      "batch mode writes one line per input line");
+  Require(output.empty() || output.back() == '\n', "every batch line ends with LF");
+  const bool emptyLine = output.starts_with("\n") || output.find("\n\n") != std::string::npos;
+  Require((status == derive::console::ExitStatus::kNoDerivative) == emptyLine,
+          "a line without a derivative is an empty line, and sets the exit status");
+  Require(!emptyLine || !errors.Contents().empty(), "a line without a derivative is reported");
+  Require(errors.Contents().empty() || errors.Contents().starts_with("derive: -:"),
+          "diagnostics name the input and the line");
+}
+
+// An output that fails at once: nothing more is read, and the error stays.
+void CheckFailedOutput(std::string_view input) {
+  int ends[2];
+  Require(pipe2(ends, O_CLOEXEC) == 0, "a pipe can be made");
+  close(ends[0]);
+  derive::console::MemoryByteSource source{std::string(input), 7};
+  derive::console::FdByteSink sink(ends[1]);
+  derive::console::RunDerivationLoop(source, sink);
+  Require(sink.Error() == EPIPE, "a write to a closed pipe fails with EPIPE");
+  Require(source.ReadCount() == 0, "the dialogue reads nothing once the prompt could not go out");
+  close(ends[1]);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // A closed pipe must show as a write error, as where SIGPIPE is ignored.
+  signal(SIGPIPE, SIG_IGN);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -72,5 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string whole = RunConsole(bytes, bytes.size() + 1);
   const std::string trickled = RunConsole(bytes, 3);
   Require(whole == trickled, "the transcript does not depend on the read sizes");
+  Require(RunConsoleOnFiles(bytes, derive::console::FdByteSink::kBlockBytes) == whole,
+          "the transcript through file descriptors is the same");
+  Require(RunConsoleOnFiles(bytes, 5) == whole, "small output blocks change nothing");
+  CheckBatch(bytes);
+  CheckFailedOutput(bytes);
   return 0;
 }

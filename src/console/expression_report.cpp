@@ -44,6 +44,8 @@ bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit
     diagnostics.Report(where, FailureMessage(derivation.cause, unit));
   } else if (derivation.noRule) {
     diagnostics.Report(where, "no rule for '", derivation.unknownPiece.View(), "'");
+  } else if (derivation.text.Empty()) {
+    diagnostics.Report(where, "derivative is empty");
   }
   return HasDerivative(derivation);
 }

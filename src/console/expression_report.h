@@ -18,14 +18,15 @@ enum class InputUnit : unsigned char { kLine, kExpression };
 
 // Reports what went wrong with one expression: first the warnings (the
 // input was cut to 255 characters, its parentheses do not pair up), then
-// why it has no derivative. Returns whether it has one: it did not fail and
-// every piece had a rule.
+// why it has no derivative. Returns whether it has one (HasDerivative).
 bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
                       const ExprString& expression, bool cut, const Derivation& derivation);
 
-// Whether a derivation gives a derivative that means something.
+// Whether a derivation gives a derivative that means something: it did not
+// fail, every piece had a rule, and the text is not empty (an operand left
+// out, as in "x*", can give the empty text).
 [[nodiscard]] inline bool HasDerivative(const Derivation& derivation) {
-  return !derivation.failed && !derivation.noRule;
+  return !derivation.failed && !derivation.noRule && !derivation.text.Empty();
 }
 
 }  // namespace derive::console

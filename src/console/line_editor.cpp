@@ -32,12 +32,10 @@ struct Binding {
   const char* command;
 };
 constexpr Binding kBindings[] = {
-    {"^R", "em-inc-search-prev"},      {"^W", "ed-delete-prev-word"},
-    {"^U", "vi-kill-line-prev"},       {"\\e[H", "ed-move-to-beg"},
-    {"\\e[F", "ed-move-to-end"},       {"\\eOH", "ed-move-to-beg"},
-    {"\\eOF", "ed-move-to-end"},       {"\\e[1~", "ed-move-to-beg"},
-    {"\\e[4~", "ed-move-to-end"},      {"\\e[3~", "ed-delete-next-char"},
-    {"\\e[1;5C", "em-next-word"},      {"\\e[1;5D", "ed-prev-word"},
+    {"^R", "em-inc-search-prev"},      {"^W", "ed-delete-prev-word"}, {"^U", "vi-kill-line-prev"},
+    {"\\e[H", "ed-move-to-beg"},       {"\\e[F", "ed-move-to-end"},   {"\\eOH", "ed-move-to-beg"},
+    {"\\eOF", "ed-move-to-end"},       {"\\e[1~", "ed-move-to-beg"},  {"\\e[4~", "ed-move-to-end"},
+    {"\\e[3~", "ed-delete-next-char"}, {"\\e[1;5C", "em-next-word"},  {"\\e[1;5D", "ed-prev-word"},
 };
 
 }  // namespace
@@ -107,7 +105,9 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
 
 LineEditor::LineEditor(std::unique_ptr<Session> session, std::string historyPath,
                        Diagnostics& diagnostics)
-    : session_(std::move(session)), historyPath_(std::move(historyPath)), diagnostics_(diagnostics) {}
+    : session_(std::move(session)),
+      historyPath_(std::move(historyPath)),
+      diagnostics_(diagnostics) {}
 
 LineEditor::~LineEditor() { SaveHistory(); }
 

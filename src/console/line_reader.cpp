@@ -45,8 +45,8 @@ bool LineReader::ReadLine(ExprString& line) {
 
     const char* const start = block_.data() + next_;
     const char* const end = block_.data() + held_;
-    const char* const stop =
-        ctrlZEndsInput_ ? std::find_if(start, end, EndsLine) : std::find_if(start, end, EndsLineOnly);
+    const char* const stop = ctrlZEndsInput_ ? std::find_if(start, end, EndsLine)
+                                             : std::find_if(start, end, EndsLineOnly);
     const std::string_view characters(start, static_cast<std::size_t>(stop - start));
     if (!characters.empty()) {
       hasCharacters = true;

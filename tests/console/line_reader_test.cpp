@@ -119,5 +119,32 @@ TEST(LineReader, CrAtTheEndOfABlockDoesNotWait) {
   EXPECT_FALSE(reader.ReadLine(line));
 }
 
+// Batch input keeps Ctrl-Z as a character: only LF, CR and CR LF end lines.
+TEST(LineReader, CtrlZIsOrdinaryWhenAsked) {
+  for (const std::size_t readSize : kReadSizes) {
+    SCOPED_TRACE(testing::Message() << "reads of at most " << readSize);
+    MemoryByteSource source("ab\032cd\r\n\032\nef"s, readSize);
+    LineReader reader(source, LineReader::kBlockBytes, CtrlZ::kOrdinary);
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"ab\032cd", "\032", "ef"}));
+  }
+}
+
+// The cut is told line by line: a line of 255 characters is whole, one of
+// 256 is cut, whether it came in one read or many.
+TEST(LineReader, TellsWhichLinesWereCut) {
+  for (const std::size_t readSize : kReadSizes) {
+    SCOPED_TRACE(testing::Message() << "reads of at most " << readSize);
+    MemoryByteSource source(k255 + "\n" + k256 + "\n" + k300 + "\nx\n" + k300, readSize);
+    LineReader reader(source);
+    std::vector<bool> cut;
+    ExprString line;
+    while (reader.ReadLine(line)) {
+      cut.push_back(reader.LastLineCut());
+      EXPECT_EQ(line.Length(), cut.back() ? 255u : line.Length());
+    }
+    EXPECT_EQ(cut, (std::vector<bool>{false, true, true, false, true}));
+  }
+}
+
 }  // namespace
 }  // namespace derive::console

@@ -34,10 +34,10 @@ namespace derive {
 // Why a derivation failed.
 enum class FailureCause : std::uint8_t {
   kNone,
-  kEmptyInput,    // the expression was the empty text
-  kLength,        // a text of the derivation would pass 255 characters
-  kStackBudget,   // nested too deeply for the engine's stack budget
-  kScratchPool,   // nested too deeply for the engine's pool of scratch texts
+  kEmptyInput,   // the expression was the empty text
+  kLength,       // a text of the derivation would pass 255 characters
+  kStackBudget,  // nested too deeply for the engine's stack budget
+  kScratchPool,  // nested too deeply for the engine's pool of scratch texts
 };
 
 // What one derivation gives, with the reasons behind it.

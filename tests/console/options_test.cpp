@@ -1,0 +1,87 @@
+// The command line as getopt_long reads it: modes, operands and the usage
+// errors that stop the program before it starts.
+
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace derive::console {
+namespace {
+
+Options Parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "/some/path/derive");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  Options options = ParseOptions(static_cast<int>(words.size()), argv.data());
+  // The operands point into the words, which end here.
+  options.operands.clear();
+  return options;
+}
+
+std::vector<std::string> Operands(std::vector<std::string> words) {
+  words.insert(words.begin(), "derive");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const Options options = ParseOptions(static_cast<int>(words.size()), argv.data());
+  return {options.operands.begin(), options.operands.end()};
+}
+
+using Action = Options::Action;
+using Mode = Options::Mode;
+
+struct OptionCase {
+  std::vector<std::string> words;
+  Action action;
+  Mode mode;
+  bool lineEditing;
+};
+
+TEST(Options, ModesAndActions) {
+  const OptionCase kCases[] = {
+      {{}, Action::kRun, Mode::kDialogue, true},
+      {{"--no-edit"}, Action::kRun, Mode::kDialogue, false},
+      {{"x^2"}, Action::kRun, Mode::kArguments, true},
+      {{"-b"}, Action::kRun, Mode::kBatch, true},
+      {{"--batch", "a.txt", "-"}, Action::kRun, Mode::kBatch, true},
+      {{"a.txt", "-b"}, Action::kRun, Mode::kBatch, true},  // options anywhere
+      {{"--bat"}, Action::kRun, Mode::kBatch, true},        // a unique prefix
+      {{"--help"}, Action::kHelp, Mode::kDialogue, true},
+      {{"--version", "--help"}, Action::kVersion, Mode::kDialogue, true},
+      {{"--x"}, Action::kUsageError, Mode::kDialogue, true},
+      {{"-q", "--help"}, Action::kUsageError, Mode::kDialogue, true},
+      {{"--help", "--batch=1"}, Action::kUsageError, Mode::kDialogue, true},
+  };
+  testing::internal::CaptureStderr();
+  for (const OptionCase& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Options options = Parse(c.words);
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.mode, c.mode);
+    EXPECT_EQ(options.lineEditing, c.lineEditing);
+  }
+  static_cast<void>(testing::internal::GetCapturedStderr());
+}
+
+TEST(Options, OperandsKeepTheirOrderAndDashDashEndsOptions) {
+  EXPECT_EQ(Operands({"x^2", "-b", "sin(x)"}), (std::vector<std::string>{"x^2", "sin(x)"}));
+  EXPECT_EQ(Operands({"--", "-x", "--help"}), (std::vector<std::string>{"-x", "--help"}));
+  EXPECT_EQ(Operands({"-b", "-"}), (std::vector<std::string>{"-"}));
+}
+
+// getopt speaks for the program by its own name, not by the path it was
+// started with.
+TEST(Options, UsageErrorsNameTheProgramDerive) {
+  testing::internal::CaptureStderr();
+  Parse({"--x"});
+  Parse({"-q"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "derive: unrecognized option '--x'\nderive: invalid option -- 'q'\n");
+}
+
+}  // namespace
+}  // namespace derive::console
