@@ -42,6 +42,7 @@ FdByteSink::FdByteSink(int fd, std::size_t blockBytes)
 FdByteSink::~FdByteSink() { Flush(); }
 
 void FdByteSink::Write(std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty view may hold no pointer at all
   if (bytes.size() > blockBytes_ - held_) {
     Flush();
     // Whatever would fill a block on its own goes straight out.
