@@ -18,6 +18,7 @@
 #include "derivation_loop.h"
 #include "derive/derive.h"
 #include "diagnostics.h"
+#include "entry/engine_state.h"
 #include "fd_stream.h"
 #include "memory_stream.h"
 #include "text/resource_guard.h"
@@ -38,27 +39,51 @@ std::string FailingInput() {
   return text;
 }
 
+// The one engine of the whole run: what a call leaves behind would show in
+// the next.
+derive::Engine& FuzzEngine() {
+  static derive::Engine engine;
+  return engine;
+}
+
+// Every scratch block is back in the pool and the stack budget is whole.
+void RequireBudgetWhole() {
+  const derive::Budget& budget = derive::StateOf(FuzzEngine()).differentiator.Resources();
+  Require(budget.FreeHeap() == derive::kHeapBytes, "every scratch block is back in the pool");
+  Require(budget.FreeStack() == derive::kStackBytes, "the stack budget is whole again");
+}
+
 struct Derived {
   bool failed;
   std::string text;
 };
 
 Derived Derive(std::string_view input) {
-  bool failed = false;
-  const derive::ExprString result = derive::DeriveExpression(derive::ExprString(input), failed);
+  const derive::Derivation derivation = FuzzEngine().Derive(input);
+  const bool failed = derivation.failed;
+  const derive::ExprString& result = derivation.text;
   Require(!failed || result.Empty(), "a failure comes with the empty result");
-  Require(result.Length() <= derive::ExprString::kCapacity, "a result has at most 255 characters");
-  Require(derive::FreeHeap() == derive::kHeapBytes, "every scratch block is back in the pool");
-  Require(derive::FreeStack() == derive::kStackBytes, "the stack budget is whole again");
+  Require(failed == (derivation.cause != derive::FailureCause::kNone),
+          "a failure has a cause, and only a failure");
+  Require(!derivation.noRule || !derivation.unknownPiece.Empty(),
+          "a piece without a rule is named");
+  RequireBudgetWhole();
+  // The calling thread's engine gives the same.
+  bool threadFailed = false;
+  const derive::ExprString threadResult =
+      derive::DeriveExpression(derive::ExprString(input), threadFailed);
+  Require(threadFailed == failed && threadResult == result, "every engine derives alike");
   return {failed, std::string(result.View())};
 }
 
 std::string RunConsole(std::string_view input, std::size_t maxRead) {
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
-  Require(derive::console::RunDerivationLoop(source, sink) == 0, "the loop exits with code 0");
-  Require(derive::FreeHeap() == derive::kHeapBytes, "every scratch block is back in the pool");
-  Require(derive::FreeStack() == derive::kStackBytes, "the stack budget is whole again");
+  derive::console::DialogueSettings settings;
+  settings.engine = &FuzzEngine();
+  Require(derive::console::RunDerivationLoop(source, sink, settings) == 0,
+          "the loop exits with code 0");
+  RequireBudgetWhole();
   return sink.Contents();
 }
 
@@ -129,7 +154,7 @@ void CheckBatch(std::string_view input) {
   {
     derive::console::FdByteSource source(in.Fd());
     derive::console::FdByteSink sink(out.Fd());
-    status = derive::console::RunBatch(source, "-", sink, diagnostics);
+    status = derive::console::RunBatch(FuzzEngine(), source, "-", sink, diagnostics);
     sink.Flush();
   }
   const std::string output = out.Contents();

@@ -5,16 +5,16 @@
 
 namespace derive::console {
 
-ExitStatus DeriveArguments(std::span<const std::string_view> expressions, ByteSink& output,
-                           Diagnostics& diagnostics) {
+ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> expressions,
+                           ByteSink& output, Diagnostics& diagnostics) {
   ExitStatus status = ExitStatus::kSuccess;
   std::size_t number = 0;
   for (const std::string_view text : expressions) {
     ++number;
     const ExprString expression(text);
     const bool cut = text.size() > ExprString::kCapacity;
-    if (!WriteDerivativeLine(expression, cut, Location::Argument(number), InputUnit::kExpression,
-                             output, diagnostics)) {
+    if (!WriteDerivativeLine(engine, expression, cut, Location::Argument(number),
+                             InputUnit::kExpression, output, diagnostics)) {
       status = ExitStatus::kNoDerivative;
     }
     if (output.Error() != 0) break;

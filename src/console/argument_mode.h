@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "derive/derive.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 
@@ -12,7 +13,7 @@ namespace derive::console {
 // Arguments mode: derives each expression given on the command line and
 // writes its derivative alone on a line, LF ended, or an empty line where
 // it has none. Stops at once when the output fails.
-ExitStatus DeriveArguments(std::span<const std::string_view> expressions, ByteSink& output,
-                           Diagnostics& diagnostics);
+ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> expressions,
+                           ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

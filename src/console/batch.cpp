@@ -41,14 +41,14 @@ class InputFile {
 
 }  // namespace
 
-ExitStatus RunBatch(ByteSource& input, std::string_view name, ByteSink& output,
+ExitStatus RunBatch(Engine& engine, ByteSource& input, std::string_view name, ByteSink& output,
                     Diagnostics& diagnostics) {
   FlushingSource flushingInput(input, output);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
   ExitStatus status = ExitStatus::kSuccess;
   for (std::size_t number = 1; reader.ReadLine(line) && output.Error() == 0; ++number) {
-    if (!WriteDerivativeLine(line, reader.LastLineCut(), Location::FileLine(name, number),
+    if (!WriteDerivativeLine(engine, line, reader.LastLineCut(), Location::FileLine(name, number),
                              InputUnit::kLine, output, diagnostics)) {
       status = ExitStatus::kNoDerivative;
     }
@@ -60,18 +60,18 @@ ExitStatus RunBatch(ByteSource& input, std::string_view name, ByteSink& output,
   return status;
 }
 
-ExitStatus RunBatchFiles(std::span<const std::string_view> files, ByteSink& output,
+ExitStatus RunBatchFiles(Engine& engine, std::span<const std::string_view> files, ByteSink& output,
                          Diagnostics& diagnostics) {
   if (files.empty()) {
     FdByteSource input(STDIN_FILENO);
-    return RunBatch(input, kStandardInput, output, diagnostics);
+    return RunBatch(engine, input, kStandardInput, output, diagnostics);
   }
   ExitStatus status = ExitStatus::kSuccess;
   for (const std::string_view name : files) {
     if (output.Error() != 0) break;
     if (name == kStandardInput) {
       FdByteSource input(STDIN_FILENO);
-      status = Worse(status, RunBatch(input, name, output, diagnostics));
+      status = Worse(status, RunBatch(engine, input, name, output, diagnostics));
       continue;
     }
     const InputFile file{std::string(name)};
@@ -81,7 +81,7 @@ ExitStatus RunBatchFiles(std::span<const std::string_view> files, ByteSink& outp
       continue;
     }
     FdByteSource input(file.Fd());
-    status = Worse(status, RunBatch(input, name, output, diagnostics));
+    status = Worse(status, RunBatch(engine, input, name, output, diagnostics));
   }
   return status;
 }

@@ -36,7 +36,8 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       return 0;
     }
 
-    const Derivation derivation = Derive(InputLine);
+    const Derivation derivation =
+        settings.engine != nullptr ? settings.engine->Derive(InputLine) : Derive(InputLine);
     const ExprString& DerivativeText = derivation.text;
     LineFailed = derivation.failed;
     if (LineFailed) {

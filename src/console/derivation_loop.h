@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "derive/derive.h"
 #include "diagnostics.h"
 
 namespace derive::console {
@@ -12,6 +13,8 @@ inline constexpr std::string_view kPrompt = "Give an expression to derive or typ
 
 // How the dialogue meets a person at a terminal; by default it meets none.
 struct DialogueSettings {
+  // The engine that derives the lines; null: the calling thread's.
+  Engine* engine = nullptr;
   // The line editor draws the prompt itself, so the loop must not.
   bool promptDrawnByReader = false;
   // Hints on why a line has no derivative go to these diagnostics (the

@@ -24,9 +24,10 @@ constexpr std::size_t kErrorBlockBytes = 1024;
 
 // The dialogue: edited lines at a terminal, plain lines otherwise. A person
 // at a terminal gets hints on standard error; a script never does.
-ExitStatus RunDialogue(const Options& options, derive::console::ByteSink& output,
-                       Diagnostics& diagnostics) {
+ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
+                       derive::console::ByteSink& output, Diagnostics& diagnostics) {
   derive::console::DialogueSettings settings;
+  settings.engine = &engine;
   if (isatty(STDIN_FILENO)) settings.hints = &diagnostics;
   std::unique_ptr<derive::console::LineEditor> editor;
   if (derive::console::WantsLineEditing(options.lineEditing)) {
@@ -49,6 +50,7 @@ ExitStatus RunDialogue(const Options& options, derive::console::ByteSink& output
 
 ExitStatus Run(const Options& options, derive::console::ByteSink& output,
                Diagnostics& diagnostics) {
+  derive::Engine engine;
   switch (options.action) {
     case Options::Action::kUsageError:
       return ExitStatus::kTrouble;  // told in main
@@ -63,13 +65,13 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
   }
   switch (options.mode) {
     case Options::Mode::kArguments:
-      return derive::console::DeriveArguments(options.operands, output, diagnostics);
+      return derive::console::DeriveArguments(engine, options.operands, output, diagnostics);
     case Options::Mode::kBatch:
-      return derive::console::RunBatchFiles(options.operands, output, diagnostics);
+      return derive::console::RunBatchFiles(engine, options.operands, output, diagnostics);
     case Options::Mode::kDialogue:
       break;
   }
-  return RunDialogue(options, output, diagnostics);
+  return RunDialogue(engine, options, output, diagnostics);
 }
 
 }  // namespace

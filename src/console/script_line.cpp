@@ -4,9 +4,10 @@
 
 namespace derive::console {
 
-bool WriteDerivativeLine(const ExprString& expression, bool cut, const Location& where,
-                         InputUnit unit, ByteSink& output, Diagnostics& diagnostics) {
-  const Derivation derivation = Derive(expression);
+bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
+                         const Location& where, InputUnit unit, ByteSink& output,
+                         Diagnostics& diagnostics) {
+  const Derivation derivation = engine.Derive(expression);
   // A text with a piece that no rule knows is no derivative ("cosn(x)*").
   const bool derived = HasDerivative(derivation);
   if (derived) output.Write(derivation.text.View());

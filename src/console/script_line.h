@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byte_stream.h"
+#include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "diagnostics.h"
 #include "expression_report.h"
@@ -11,7 +12,8 @@ namespace derive::console {
 // derivative alone on a line, LF ended, or an empty line where it has none;
 // the reasons go to the diagnostics at `where`. Returns whether it had a
 // derivative.
-bool WriteDerivativeLine(const ExprString& expression, bool cut, const Location& where,
-                         InputUnit unit, ByteSink& output, Diagnostics& diagnostics);
+bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
+                         const Location& where, InputUnit unit, ByteSink& output,
+                         Diagnostics& diagnostics);
 
 }  // namespace derive::console

@@ -262,8 +262,12 @@ TEST(NoAllocationConsole, CyclesAfterSetUp) {
     SCOPED_TRACE(testing::Message() << "reads of at most " << maxRead << " bytes");
     CountingSource source(input, maxRead);
     FixedSink sink(std::size_t{256} * 1024);
+    // The engine takes its pool when it is made, before the loop starts.
+    Engine engine;
+    console::DialogueSettings settings;
+    settings.engine = &engine;
     const Counts before = Now();
-    EXPECT_EQ(console::RunDerivationLoop(source, sink), 0);
+    EXPECT_EQ(console::RunDerivationLoop(source, sink, settings), 0);
     const Counts after = Now();
 
     ASSERT_FALSE(source.AtReads().empty());

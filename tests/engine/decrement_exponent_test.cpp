@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "rules/decrement_exponent.h"
@@ -60,18 +61,19 @@ TEST(DecrementExponent, TableOfExponents) {
            {"2*n", "2*n-1"},
            {"+", "+-1"},
            {"1.2.3", "1.2.3-1"}}) {
+    const auto budget = std::make_unique<Budget>();
     ExprString s(c.exponent);
-    DecrementExponent(s);
+    DecrementExponent(*budget, s);
+    EXPECT_FALSE(budget->Failed());
     EXPECT_EQ(s, c.decremented) << "exponent '" << c.exponent << "'";
   }
 }
 
 TEST(DecrementExponent, ASymbolicExponentOf254CharactersFailsTheDerivation) {
-  ClearEngineFailure();
+  const auto budget = std::make_unique<Budget>();
   ExprString s(std::string(254, 'n'));
-  DecrementExponent(s);
-  EXPECT_TRUE(EngineFailed);
-  ClearEngineFailure();
+  DecrementExponent(*budget, s);
+  EXPECT_TRUE(budget->Failed());
 }
 
 TEST(ReadNumber, RangeOfTheRealType) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "derive/derive.h"
+#include "entry/engine_state.h"
 #include "text/resource_guard.h"
 
 namespace derive {
@@ -19,9 +20,9 @@ std::string Repeat(const std::string& piece, int times) {
 // The pool is drained to `freeBlocks` free blocks while the holder lives.
 class PoolDrain {
  public:
-  explicit PoolDrain(std::int32_t freeBlocks) {
-    while (FreeHeap() > freeBlocks * kScratchBlockBytes)
-      held_.push_back(std::make_unique<ScratchString>());
+  PoolDrain(Budget& budget, std::int32_t freeBlocks) {
+    while (budget.FreeHeap() > freeBlocks * kScratchBlockBytes)
+      held_.push_back(std::make_unique<ScratchString>(budget));
   }
 
  private:
@@ -34,21 +35,21 @@ struct Outcome {
   Shortage shortage;
 };
 
-Outcome Derive(const std::string& input) {
-  bool failed = false;
-  const ExprString result = DeriveExpression(ExprString(input), failed);
-  return {failed, std::string(result.View()), FirstShortage()};
-}
-
 class ResourceGuard : public ::testing::Test {
  protected:
-  void SetUp() override { ClearEngineFailure(); }
   void TearDown() override {
-    ClearEngineFailure();
     // Every derivation gives back all it took.
-    EXPECT_EQ(FreeStack(), kStackBytes);
-    EXPECT_EQ(FreeHeap(), kHeapBytes);
+    EXPECT_EQ(budget.FreeStack(), kStackBytes);
+    EXPECT_EQ(budget.FreeHeap(), kHeapBytes);
   }
+
+  Outcome Derive(const std::string& input) {
+    const Derivation derivation = DeriveOn(state, ExprString(input));
+    return {derivation.failed, std::string(derivation.text.View()), budget.FirstShortage()};
+  }
+
+  EngineState state;
+  Budget& budget = state.differentiator.Resources();
 };
 
 TEST_F(ResourceGuard, DecidesAtTheExactBoundaries) {
@@ -61,38 +62,38 @@ TEST_F(ResourceGuard, DecidesAtTheExactBoundaries) {
 
 TEST_F(ResourceGuard, TripsWhenTheStackBudgetLeavesLessThan2000Bytes) {
   {
-    const StackCharge charge(kStackBytes - 2000);
-    EXPECT_EQ(FreeStack(), 2000);
-    EXPECT_TRUE(GuardPasses());
+    const StackCharge charge(budget, kStackBytes - 2000);
+    EXPECT_EQ(budget.FreeStack(), 2000);
+    EXPECT_TRUE(budget.GuardPasses());
   }
-  const StackCharge charge(kStackBytes - 1999);
-  EXPECT_FALSE(GuardPasses());
-  EXPECT_EQ(FirstShortage(), Shortage::kStack);
+  const StackCharge charge(budget, kStackBytes - 1999);
+  EXPECT_FALSE(budget.GuardPasses());
+  EXPECT_EQ(budget.FirstShortage(), Shortage::kStack);
 }
 
 TEST_F(ResourceGuard, TripsWhenFewerThanSevenScratchBlocksAreFree) {
   {
-    const PoolDrain drain(7);
-    EXPECT_EQ(FreeHeap(), 1792);
-    EXPECT_TRUE(GuardPasses());
+    const PoolDrain drain(budget, 7);
+    EXPECT_EQ(budget.FreeHeap(), 1792);
+    EXPECT_TRUE(budget.GuardPasses());
   }
-  const PoolDrain drain(6);
-  EXPECT_FALSE(GuardPasses());
-  EXPECT_EQ(FirstShortage(), Shortage::kHeap);
+  const PoolDrain drain(budget, 6);
+  EXPECT_FALSE(budget.GuardPasses());
+  EXPECT_EQ(budget.FirstShortage(), Shortage::kHeap);
 }
 
 TEST_F(ResourceGuard, NeverClearsTheFailureItself) {
-  EngineFailed = true;
-  CheckResources();
-  EXPECT_TRUE(EngineFailed);
+  budget.FailOnStack();
+  budget.CheckResources();
+  EXPECT_TRUE(budget.Failed());
 }
 
 TEST_F(ResourceGuard, AnEmptyPoolFailsTheDerivationInsteadOfCrashing) {
-  const PoolDrain drain(0);
-  const ScratchString spare;
+  const PoolDrain drain(budget, 0);
+  const ScratchString spare(budget);
   (void)spare->Append("written and dropped");
-  EXPECT_TRUE(EngineFailed);
-  EXPECT_EQ(FreeHeap(), 0);
+  EXPECT_TRUE(budget.Failed());
+  EXPECT_EQ(budget.FreeHeap(), 0);
 }
 
 struct Boundary {
@@ -107,19 +108,19 @@ TEST_F(ResourceGuard, ShortTextsFailAtTheSameBoundariesWithOrWithoutTheirPass) {
   for (const Boundary& b :
        {Boundary{"x", 21, 62864}, {"(x)", 21, 62864}, {"3*x", 31, 62536}, {"x^2", 35, 62234}}) {
     {
-      const PoolDrain drain(b.leastFreeBlocks);
+      const PoolDrain drain(budget, b.leastFreeBlocks);
       EXPECT_FALSE(Derive(b.input).failed) << b.input;
     }
     {
-      const PoolDrain drain(b.leastFreeBlocks - 1);
+      const PoolDrain drain(budget, b.leastFreeBlocks - 1);
       EXPECT_EQ(Derive(b.input).shortage, Shortage::kHeap) << b.input;
-      EXPECT_EQ(::derive::Derive(ExprString(b.input)).cause, FailureCause::kScratchPool);
+      EXPECT_EQ(DeriveOn(state, ExprString(b.input)).cause, FailureCause::kScratchPool);
     }
     {
-      const StackCharge charge(b.mostReservedStack);
+      const StackCharge charge(budget, b.mostReservedStack);
       EXPECT_FALSE(Derive(b.input).failed) << b.input;
     }
-    const StackCharge charge(b.mostReservedStack + 1);
+    const StackCharge charge(budget, b.mostReservedStack + 1);
     EXPECT_EQ(Derive(b.input).shortage, Shortage::kStack) << b.input;
   }
 }
@@ -160,7 +161,7 @@ TEST_F(ResourceGuard, AHeapShortageDeepInTheRecursionFailsAndTheNextCallStartsCl
   const std::string input = "sin(cos(tan(x^2)))*ln(x)";
   Outcome starved{};
   {
-    const PoolDrain drain(30);
+    const PoolDrain drain(budget, 30);
     starved = Derive(input);
   }
   EXPECT_TRUE(starved.failed);

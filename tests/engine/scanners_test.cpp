@@ -11,8 +11,7 @@ namespace {
 
 class Scanners : public ::testing::Test {
  protected:
-  void SetUp() override { ClearEngineFailure(); }
-  void TearDown() override { ClearEngineFailure(); }
+  Budget budget;
 };
 
 struct SumTermCase {
@@ -40,7 +39,7 @@ TEST_F(Scanners, ScanSumTermKeepsNumbersAndSignsTogether) {
     TextPosition stop = -1;
     ExprString term;
     char op = '?';
-    ScanSumTerm(ExprString(c.text), 1, stop, term, op);
+    ScanSumTerm(budget, ExprString(c.text), 1, stop, term, op);
     EXPECT_EQ(term, c.term) << c.text;
     EXPECT_EQ(stop, c.stop) << c.text;
     EXPECT_EQ(op, c.op) << c.text;
@@ -51,13 +50,13 @@ TEST_F(Scanners, ScanSumTermFromALaterStart) {
   TextPosition stop = 0;
   ExprString term;
   char op = '\0';
-  ScanSumTerm(ExprString("x-5+x"), 3, stop, term, op);
+  ScanSumTerm(budget, ExprString("x-5+x"), 3, stop, term, op);
   EXPECT_EQ(term, "5");
   EXPECT_EQ(stop, 4);
   EXPECT_EQ(op, '+');
 }
 
-using PieceScanner = void (*)(const ExprString&, TextPosition, TextPosition&, ExprString&);
+using PieceScanner = void (*)(Budget&, const ExprString&, TextPosition, TextPosition&, ExprString&);
 
 struct PieceCase {
   PieceScanner scan;
@@ -83,7 +82,7 @@ TEST_F(Scanners, ProductQuotientAndPowerStopAtTheirFirstTopLevelOperator) {
                              {ScanPower, "sin(x^2)", "sin(x^2)", 9}}) {
     TextPosition stop = -1;
     ExprString piece;
-    c.scan(ExprString(c.text), 1, stop, piece);
+    c.scan(budget, ExprString(c.text), 1, stop, piece);
     EXPECT_EQ(piece, c.piece) << c.text;
     EXPECT_EQ(stop, c.stop) << c.text;
   }
@@ -93,26 +92,26 @@ TEST_F(Scanners, UnclosedGroupsEndBehindTheTextOnePositionPerOpenLevel) {
   TextPosition stop = 0;
   ExprString piece;
   const ExprString text("x*(((x");
-  ScanPower(text, 1, stop, piece);
+  ScanPower(budget, text, 1, stop, piece);
   EXPECT_GT(stop, 7);
   EXPECT_EQ(piece, text);
   const ExprString deep(std::string(255, '('));
-  ScanQuotient(deep, 1, stop, piece);
+  ScanQuotient(budget, deep, 1, stop, piece);
   EXPECT_GT(stop, 256);
   EXPECT_EQ(piece, deep);
-  EXPECT_FALSE(EngineFailed);
+  EXPECT_FALSE(budget.Failed());
 }
 
 TEST_F(Scanners, ScannersLeaveTheirOutputsAloneOnceTheDerivationFailed) {
-  EngineFailed = true;
+  budget.FailOnStack();
   TextPosition stop = 42;
   ExprString term("old");
   char op = '?';
-  ScanSumTerm(ExprString("x+1"), 1, stop, term, op);
+  ScanSumTerm(budget, ExprString("x+1"), 1, stop, term, op);
   EXPECT_EQ(stop, 42);
   EXPECT_EQ(term, "old");
   EXPECT_EQ(op, '?');
-  ScanPower(ExprString("x^2"), 1, stop, term);
+  ScanPower(budget, ExprString("x^2"), 1, stop, term);
   EXPECT_EQ(stop, 42);
 }
 
@@ -140,17 +139,17 @@ TEST_F(Scanners, PredicatesFindOperatorsOutsideParenthesesThatAreNotLast) {
                                  {"x^", false, false, false},
                                  {"", false, false, false}}) {
     const ExprString s(c.text);
-    EXPECT_EQ(HasTopLevelSum(s), c.sum) << c.text;
-    EXPECT_EQ(HasTopLevelProduct(s), c.product) << c.text;
-    EXPECT_EQ(HasTopLevelPower(s), c.power) << c.text;
+    EXPECT_EQ(HasTopLevelSum(budget, s), c.sum) << c.text;
+    EXPECT_EQ(HasTopLevelProduct(budget, s), c.product) << c.text;
+    EXPECT_EQ(HasTopLevelPower(budget, s), c.power) << c.text;
   }
 }
 
 TEST_F(Scanners, PredicatesAnswerFalseOnceTheDerivationFailed) {
-  EngineFailed = true;
-  EXPECT_FALSE(HasTopLevelSum(ExprString("x+1")));
-  EXPECT_FALSE(HasTopLevelProduct(ExprString("x*1")));
-  EXPECT_FALSE(HasTopLevelPower(ExprString("x^1")));
+  budget.FailOnStack();
+  EXPECT_FALSE(HasTopLevelSum(budget, ExprString("x+1")));
+  EXPECT_FALSE(HasTopLevelProduct(budget, ExprString("x*1")));
+  EXPECT_FALSE(HasTopLevelPower(budget, ExprString("x^1")));
 }
 
 }  // namespace

@@ -24,8 +24,12 @@ void ExpectEach(std::initializer_list<TextCase> cases, Change change) {
 
 class TextUtils : public ::testing::Test {
  protected:
-  void SetUp() override { ClearEngineFailure(); }
-  void TearDown() override { ClearEngineFailure(); }
+  Budget budget;
+  // A guarded utility on this test's budget, for ExpectEach.
+  template <void (*Utility)(Budget&, ExprString&)>
+  auto On() {
+    return [this](ExprString& s) { Utility(budget, s); };
+  }
 };
 
 TEST_F(TextUtils, NormalizeSigns) {
@@ -89,7 +93,7 @@ TEST_F(TextUtils, StripOuterParens) {
               {"(()", "(()"},
               {"(x+1", "(x+1"},
               {"((x)", "((x)"}},
-             StripOuterParens);
+             On<StripOuterParens>());
 }
 
 TEST_F(TextUtils, Parenthesize) {
@@ -98,15 +102,15 @@ TEST_F(TextUtils, Parenthesize) {
               {"((x+1))", "(x+1)"},
               {"(x)+(1)", "((x)+(1))"},
               {"", "()"}},
-             Parenthesize);
-  EXPECT_FALSE(EngineFailed);
+             On<Parenthesize>());
+  EXPECT_FALSE(budget.Failed());
 }
 
 TEST_F(TextUtils, ParenthesizeOfAFullTextFailsInsteadOfLosingItsParenthesis) {
   ExprString s(std::string(254, 'x'));
-  Parenthesize(s);
-  EXPECT_TRUE(EngineFailed);
-  EXPECT_EQ(FirstShortage(), Shortage::kLength);
+  Parenthesize(budget, s);
+  EXPECT_TRUE(budget.Failed());
+  EXPECT_EQ(budget.FirstShortage(), Shortage::kLength);
 }
 
 TEST_F(TextUtils, IsConstant) {
@@ -117,12 +121,12 @@ TEST_F(TextUtils, IsConstant) {
 }
 
 TEST_F(TextUtils, GuardedUtilitiesDoNothingOnceTheDerivationFailed) {
-  EngineFailed = true;
+  budget.FailOnStack();
   ExprString s("((x+1))");
-  StripOuterParens(s);
+  StripOuterParens(budget, s);
   EXPECT_EQ(s, "((x+1))");
   ExprString t("x+1");
-  Parenthesize(t);
+  Parenthesize(budget, t);
   EXPECT_EQ(t, "x+1");
 }
 

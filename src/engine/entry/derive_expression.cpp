@@ -1,7 +1,6 @@
 #include "derive/derive.h"
 #include "entry/differentiator.h"
-#include "rules/unknown_piece.h"
-#include "text/resource_guard.h"
+#include "entry/engine_state.h"
 #include "text/text_utils.h"
 
 namespace derive {
@@ -28,31 +27,57 @@ Derivation Failure(FailureCause cause) {
   return derivation;
 }
 
+// The engine of the calling thread. Only its handle lives in thread-local
+// storage: the pool is on the heap, not carved out of the thread's stack.
+Engine& ThreadEngine() {
+  thread_local Engine engine;
+  return engine;
+}
+
 }  // namespace
 
-Differentiator::Differentiator(const ExprString& expression) {
-  ClearEngineFailure();
-  unknownPiece.Clear();
+void Differentiator::Init(const ExprString& expression) {
+  budget_.Start();
+  unknownPiece_.Clear();
   ResultText.Clear();
   DiffSum(expression, ResultText);
 }
 
-Derivation Derive(ExprString expression) {
+Derivation DeriveOn(EngineState& state, ExprString expression) {
   if (expression.Empty()) return Failure(FailureCause::kEmptyInput);
   // A leading point gains a "0"; when that pushes the text past 255
   // characters the derivation would work on a cut text, so it fails.
   if (!NormalizeSigns(expression)) return Failure(FailureCause::kLength);
-  const Differentiator differentiator(expression);
-  if (EngineFailed) return Failure(CauseOf(FirstShortage()));
+  Differentiator& differentiator = state.differentiator;
+  differentiator.Init(expression);
+  const Budget& budget = differentiator.Resources();
+  if (budget.Failed()) return Failure(CauseOf(budget.FirstShortage()));
   Derivation derivation;
   derivation.text = differentiator.Result();
-  derivation.noRule = unknownPiece.Found();
-  if (derivation.noRule) derivation.unknownPiece = unknownPiece.Piece();
+  derivation.noRule = differentiator.Unknown().Found();
+  if (derivation.noRule) derivation.unknownPiece = differentiator.Unknown().Piece();
   return derivation;
 }
 
+// Default-initialised: the pool's blocks are not written until taken.
+Engine::Engine() : state_(new EngineState) {}
+Engine::~Engine() = default;
+Engine::Engine(Engine&&) noexcept = default;
+Engine& Engine::operator=(Engine&&) noexcept = default;
+
+Derivation Engine::Derive(const ExprString& expression) { return DeriveOn(*state_, expression); }
+
+Derivation Engine::Derive(std::string_view expression) {
+  if (expression.size() > ExprString::kCapacity) return Failure(FailureCause::kLength);
+  return DeriveOn(*state_, ExprString(expression));
+}
+
+EngineState& StateOf(Engine& engine) { return *engine.state_; }
+
+Derivation Derive(ExprString expression) { return ThreadEngine().Derive(expression); }
+
 ExprString DeriveExpression(ExprString expression, bool& failed) {
-  Derivation derivation = Derive(expression);
+  Derivation derivation = ThreadEngine().Derive(expression);
   failed = derivation.failed;
   return derivation.text;
 }

@@ -77,7 +77,7 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
 // rounding half up at the last digit written; digits past the eleventh
 // significant one are zeros. The notation's field of 13 characters only
 // adds spaces, which tidying removes again, so none are written.
-void WriteFixedPoint(double r, ExprString& out) {
+[[gnu::noinline]] void WriteFixedPoint(Budget& budget, double r, ExprString& out) {
   char buffer[256];
   char* written = buffer;
   if (r < 0) *written++ = '-';
@@ -86,7 +86,7 @@ void WriteFixedPoint(double r, ExprString& out) {
   if (magnitude < 1e11 && magnitude == std::floor(magnitude)) {
     const auto [end, error] =
         std::to_chars(written, buffer + sizeof buffer, static_cast<long long>(magnitude));
-    SetText(out,
+    SetText(budget, out,
             {buffer, static_cast<std::size_t>((error == std::errc() ? end : written) - buffer)});
     return;
   }
@@ -130,12 +130,12 @@ void WriteFixedPoint(double r, ExprString& out) {
   for (std::size_t i = from; i < integerDigits; ++i) *written++ = digits[i];
   *written++ = '.';
   for (std::size_t i = integerDigits; i < integerDigits + kDecimals; ++i) *written++ = digits[i];
-  SetText(out, {buffer, static_cast<std::size_t>(written - buffer)});
+  SetText(budget, out, {buffer, static_cast<std::size_t>(written - buffer)});
 }
 
 }  // namespace
 
-std::optional<double> ReadNumber(const ExprString& text) {
+[[gnu::noinline]] std::optional<double> ReadNumber(const ExprString& text) {
   std::string_view rest = text.View();
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   const bool negative = TakeChar(rest, '-');
@@ -161,21 +161,21 @@ std::optional<double> ReadNumber(const ExprString& text) {
   return negative ? -*magnitude : *magnitude;
 }
 
-void DecrementExponent(ExprString& s) {
+[[gnu::noinline]] void DecrementExponent(Budget& budget, ExprString& s) {
   const std::optional<double> value = ReadNumber(s);
   if (!value) {
-    AppendText(s, "-1");
+    AppendText(budget, s, "-1");
     return;
   }
   const double r = *value;
   if (r == 1.0) {
-    SetText(s, "0");
+    SetText(budget, s, "0");
   } else if (r == 0.0) {
-    SetText(s, "c");
+    SetText(budget, s, "c");
   } else if (r == 2.0) {
     s.Clear();
   } else {
-    WriteFixedPoint(r - 1.0, s);
+    WriteFixedPoint(budget, r - 1.0, s);
   }
   TidyNumber(s);
 }

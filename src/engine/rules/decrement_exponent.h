@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "derive/expr_string.h"
+#include "text/resource_guard.h"
 
 namespace derive {
 
@@ -16,6 +17,6 @@ namespace derive {
 // an exponent of 0 and the empty text an exponent of 2; any other number is
 // decremented and written with four decimals, tidied; a text that is no
 // number gets "-1" appended.
-void DecrementExponent(ExprString& s);
+void DecrementExponent(Budget& budget, ExprString& s);
 
 }  // namespace derive

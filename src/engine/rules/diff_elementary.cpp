@@ -1,4 +1,3 @@
-#include "rules/exponent_scratch.h"
 #include "rules/function_table.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
@@ -8,13 +7,33 @@
 
 namespace derive {
 
-UnknownPiece unknownPiece;
-
 namespace {
 
 // The argument of a function: what follows its name, exactly as written.
-ExprString ArgumentAfter(const ExprString& factor, std::string_view name) {
-  return factor.From(static_cast<TextPosition>(name.size()) + 1);
+// Read in place: a text returned by value would take 256 bytes of the
+// thread's stack in every level of the recursion.
+std::string_view ArgumentAfter(const ExprString& factor, std::string_view name) {
+  return factor.FromView(static_cast<TextPosition>(name.size()) + 1);
+}
+
+// f'(u)*u' by the function's template, once u' is known: in a frame of its
+// own (noinline), since its temporaries would otherwise take stack in every
+// level of the recursion.
+[[gnu::noinline]] void FillFunctionTemplate(Budget& budget, ExprString& out,
+                                            const FunctionRule& rule, const ExprString& factor,
+                                            const ExprString& argument, ExprString& derivative) {
+  WrapSum(budget, derivative);
+  const std::string_view pattern = derivative == "1" ? rule.whenDerivativeIsOne : rule.otherwise;
+  if (!rule.UsesS()) {
+    FillTemplate(budget, out, pattern, {{"A", argument.View()}, {"D", derivative.View()}});
+    return;
+  }
+  const ScratchString normalized(budget);
+  (void)normalized->Assign(ArgumentAfter(factor, rule.name));
+  if (!rule.keepsArgumentParens) StripOuterParens(budget, *normalized);
+  WrapBase(budget, *normalized);
+  FillTemplate(budget, out, pattern,
+               {{"A", argument.View()}, {"D", derivative.View()}, {"S", normalized->View()}});
 }
 
 }  // namespace
@@ -22,38 +41,28 @@ ExprString ArgumentAfter(const ExprString& factor, std::string_view name) {
 // x' = 1, and f(u)' = f'(u)*u' by the function's template. A factor that is
 // neither x nor begins with a function name has no rule: its derivative is
 // the empty text.
-void Differentiator::DiffElementary(SumFrame& frame, ExprString& InnerDerivative) {
-  const ExprString& factor = *frame.PowerBase;
+void Differentiator::DiffElementary(SumFrame& frame, ExprString& InnerDerivative,
+                                    ExprString& argument) {
+  const ExprString& factor = frame.PowerBase();
   ExprString& derivative = InnerDerivative;
   derivative.Clear();
   if (factor == "x") {
-    SetText(frame.DerivativeOut, "1");
+    SetText(budget_, frame.DerivativeOut, "1");
     return;
   }
   const FunctionRule* rule = FindFunction(factor.View());
   if (rule == nullptr) {
-    unknownPiece.Note(factor.View());
+    unknownPiece_.Note(factor.View());
     return;
   }
 
-  const ExprString argument = ArgumentAfter(factor, rule->name);
-  const bool knownSoFar = !unknownPiece.Found();
+  (void)argument.Assign(ArgumentAfter(factor, rule->name));
+  const bool knownSoFar = !unknownPiece_.Found();
   DiffSum(argument, derivative);
-  if (knownSoFar && unknownPiece.Found() && IsLetter(argument.First())) {
-    unknownPiece.Widen(factor.View());
+  if (knownSoFar && unknownPiece_.Found() && IsLetter(argument.First())) {
+    unknownPiece_.Widen(factor.View());
   }
-  WrapSum(derivative);
-  const std::string_view pattern = derivative == "1" ? rule->whenDerivativeIsOne : rule->otherwise;
-  if (!rule->UsesS()) {
-    FillTemplate(frame.DerivativeOut, pattern, {{"A", argument.View()}, {"D", derivative.View()}});
-    return;
-  }
-  const ExponentScratchHold normalized;
-  *normalized = ArgumentAfter(factor, rule->name);
-  if (!rule->keepsArgumentParens) StripOuterParens(*normalized);
-  WrapBase(*normalized);
-  FillTemplate(frame.DerivativeOut, pattern,
-               {{"A", argument.View()}, {"D", derivative.View()}, {"S", normalized->View()}});
+  FillFunctionTemplate(budget_, frame.DerivativeOut, *rule, factor, argument, derivative);
 }
 
 }  // namespace derive

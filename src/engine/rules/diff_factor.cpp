@@ -1,26 +1,25 @@
-#include "rules/exponent_scratch.h"
 #include "rules/sum_frame.h"
 #include "scan/scanners.h"
 #include "text/stack_charges.h"
 
 namespace derive {
 
-ExprString* ExponentScratch = nullptr;
-
 // A factor is a power when a '^' stands at its top level; otherwise it is x,
 // a named function or something no rule knows.
 void Differentiator::DiffFactor(SumFrame& frame) {
-  const StackCharge charge(stack_charges::kDiffFactor);
-  if (!GuardPasses()) return;
-  ExprString InnerDerivative;
+  const StackCharge charge(budget_, stack_charges::kDiffFactor);
+  if (!budget_.GuardPasses()) return;
+  const FrameSlot<FactorTexts, kMostFactorFrames> slot(factorTexts_, factorDepth_);
+  if (slot.Get() == nullptr) return budget_.FailOnStack();
+  ExprString& InnerDerivative = slot.Get()->innerDerivative;
   TextPosition stop = 0;
-  ScanPower(*frame.Numerator, 1, stop, *frame.PowerBase);
-  if (*frame.PowerBase == *frame.Numerator) {
-    DiffElementary(frame, InnerDerivative);
+  ScanPower(budget_, frame.Numerator(), 1, stop, frame.PowerBase());
+  if (frame.PowerBase() == frame.Numerator()) {
+    DiffElementary(frame, InnerDerivative, slot.Get()->scratch);
     return;
   }
-  (void)frame.PowerExponent->Assign(frame.Numerator->FromView(stop + 1));
-  DiffPower(frame, InnerDerivative);
+  (void)frame.PowerExponent().Assign(frame.Numerator().FromView(stop + 1));
+  DiffPower(frame, InnerDerivative, slot.Get()->scratch);
 }
 
 }  // namespace derive

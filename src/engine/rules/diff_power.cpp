@@ -1,7 +1,6 @@
 #include <array>
 
 #include "rules/decrement_exponent.h"
-#include "rules/exponent_scratch.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/wrapping.h"
@@ -51,80 +50,97 @@ const PowerRuleRow* MarkedRow(const ExprString& m) {
   return nullptr;
 }
 
+// The joins run after the recursion has returned, in frames of their own
+// (noinline): their temporaries would otherwise take stack in every level.
+
+// (B^n)' = B'*n*B^(n-1), by the form of the decremented exponent.
+[[gnu::noinline]] void JoinPowerRule(Budget& budget, ExprString& out, ExprString& base,
+                                     ExprString& exponent, ExprString& derivative) {
+  StripOuterParens(budget, derivative);
+  if (derivative != "1") WrapSum(budget, derivative);
+  WrapSum(budget, base);
+  const ScratchString decremented(budget);
+  *decremented = exponent;
+  DecrementExponent(budget, *decremented);
+  WrapSum(budget, *decremented);
+  WrapSum(budget, exponent);
+  const PowerRuleRow* row = MarkedRow(*decremented);
+  if (row == nullptr) {
+    row = &kGeneralPowerRow;
+    WrapProductOrPower(budget, base);  // the sum was wrapped above
+  }
+  FillTemplate(budget, out, derivative == "1" ? row->whenDerivativeIsOne : row->otherwise,
+               {{"D", derivative.View()},
+                {"E", exponent.View()},
+                {"B", base.View()},
+                {"M", decremented->View()}});
+}
+
+// (e^E)' = E'*e^E
+[[gnu::noinline]] void JoinNaturalExponential(Budget& budget, ExprString& out, ExprString& exponent,
+                                              ExprString& derivative) {
+  WrapSum(budget, derivative);
+  WrapSumOrProduct(budget, exponent);
+  FillTemplate(budget, out, derivative == "1" ? "e^{E}" : "{D}*e^{E}",
+               {{"D", derivative.View()}, {"E", exponent.View()}});
+}
+
+// (B^E)' = E'*B^E*ln(B)
+[[gnu::noinline]] void JoinGeneralExponential(Budget& budget, ExprString& out, ExprString& base,
+                                              ExprString& exponent, ExprString& derivative) {
+  WrapSum(budget, derivative);
+  WrapBase(budget, base);
+  WrapSumOrProduct(budget, exponent);
+  FillTemplate(budget, out, derivative == "1" ? "{B}^{E}" : "{D}*{B}^{E}",
+               {{"D", derivative.View()}, {"B", base.View()}, {"E", exponent.View()}});
+  // The logarithm's own parentheses enclose the base.
+  StripOuterParens(budget, base);
+  AppendText(budget, out, "*ln(");
+  AppendText(budget, out, base.View());
+  AppendText(budget, out, ")");
+}
+
+// B^E = e^(E*ln(B)), written into `rewritten`.
+[[gnu::noinline]] void Rewrite(Budget& budget, ExprString& rewritten, const ExprString& base,
+                               ExprString& exponent) {
+  WrapSum(budget, exponent);
+  Join(budget, rewritten, {"e^(", exponent.View(), "*ln(", base.View(), "))"});
+}
+
 }  // namespace
 
 // B^E, split at its first top-level '^', so 'a^b^c' is a^(b^c). The case
 // depends on which of B and E hold x; a numeric exponent is decremented by
 // arithmetic, any other gets "-1".
-void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative) {
-  ExprString& base = *frame.PowerBase;
-  ExprString& exponent = *frame.PowerExponent;
+void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative, ExprString& scratch) {
+  ExprString& base = frame.PowerBase();
+  ExprString& exponent = frame.PowerExponent();
   ExprString& derivative = InnerDerivative;
   ExprString& out = frame.DerivativeOut;
-  StripOuterParens(exponent);
-  StripOuterParens(base);
-  const auto pick = [&derivative](const PowerRuleRow& row) {
-    return derivative == "1" ? row.whenDerivativeIsOne : row.otherwise;
-  };
+  StripOuterParens(budget_, exponent);
+  StripOuterParens(budget_, base);
 
   switch (ChoosePowerCase(base, exponent)) {
     case PowerCase::kConstant:
-      SetText(out, "0");
+      SetText(budget_, out, "0");
       return;
-
-    case PowerCase::kPowerRule: {
+    case PowerCase::kPowerRule:
       DiffSum(base, derivative);
-      StripOuterParens(derivative);
-      if (derivative != "1") WrapSum(derivative);
-      WrapSum(base);
-      const ExponentScratchHold decremented;
-      *decremented = exponent;
-      DecrementExponent(*decremented);
-      WrapSum(*decremented);
-      WrapSum(exponent);
-      const PowerRuleRow* row = MarkedRow(*decremented);
-      if (row == nullptr) {
-        row = &kGeneralPowerRow;
-        WrapProductOrPower(base);  // the sum was wrapped above
-      }
-      FillTemplate(out, pick(*row),
-                   {{"D", derivative.View()},
-                    {"E", exponent.View()},
-                    {"B", base.View()},
-                    {"M", decremented->View()}});
+      JoinPowerRule(budget_, out, base, exponent, derivative);
       return;
-    }
-
     case PowerCase::kNaturalExponential:
       DiffSum(exponent, derivative);
-      WrapSum(derivative);
-      WrapSumOrProduct(exponent);
-      FillTemplate(out, derivative == "1" ? "e^{E}" : "{D}*e^{E}",
-                   {{"D", derivative.View()}, {"E", exponent.View()}});
+      JoinNaturalExponential(budget_, out, exponent, derivative);
       return;
-
     case PowerCase::kGeneralExponential:
       DiffSum(exponent, derivative);
-      WrapSum(derivative);
-      WrapBase(base);
-      WrapSumOrProduct(exponent);
-      FillTemplate(out, derivative == "1" ? "{B}^{E}" : "{D}*{B}^{E}",
-                   {{"D", derivative.View()}, {"B", base.View()}, {"E", exponent.View()}});
-      // The logarithm's own parentheses enclose the base.
-      StripOuterParens(base);
-      AppendText(out, "*ln(");
-      AppendText(out, base.View());
-      AppendText(out, ")");
+      JoinGeneralExponential(budget_, out, base, exponent, derivative);
       return;
-
-    case PowerCase::kRewrite: {
-      WrapSum(exponent);
-      ExprString rewritten;
-      Join(rewritten, {"e^(", exponent.View(), "*ln(", base.View(), "))"});
-      DiffSum(rewritten, derivative);
+    case PowerCase::kRewrite:
+      Rewrite(budget_, scratch, base, exponent);
+      DiffSum(scratch, derivative);
       out = derivative;
       return;
-    }
   }
 }
 

@@ -65,35 +65,45 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
   return kQuotientRows.back();
 }
 
+// After the recursion, in a frame of its own (noinline): the temporaries of
+// the join would otherwise take stack in every level.
+[[gnu::noinline]] void JoinQuotient(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
+                                    ExprString& du, ExprString& dv) {
+  for (ExprString* text : {&u, &v, &du, &dv}) StripOuterParens(budget, *text);
+  for (ExprString* text : {&v, &du, &u, &dv}) WrapSum(budget, *text);
+
+  const QuotientRow& row = ChooseRow(u, v, du, dv);
+  FillTemplate(budget, out, row.prefix,
+               {{"u", u.View()}, {"v", v.View()}, {"du", du.View()}, {"dv", dv.View()}});
+  if (row.tail == Tail::kNothing) return;
+  // The denominator, already wrapped for a sum, stands in front of "^2" as
+  // one operand.
+  ExprString& denominator = v;
+  WrapProductOrPower(budget, denominator);
+  AppendText(budget, out, denominator.View());
+  if (row.tail == Tail::kDenominatorSquared) AppendText(budget, out, "^2");
+}
+
 }  // namespace
 
 // (u/v)' = (v*u' - u*v')/v^2, split at the first top-level '/', so 'a/b/c'
 // is a/(b/c). A zero denominator gives "1/0".
 void Differentiator::DiffQuotient(SumFrame& frame) {
-  const StackCharge charge(stack_charges::kDiffQuotient);
-  if (!GuardPasses()) return;
-  const Operands operands;
-  if (!SplitAtFirst(ScanQuotient, *frame.LeadingFactor, *frame.Numerator, operands)) {
+  const StackCharge charge(budget_, stack_charges::kDiffQuotient);
+  if (!budget_.GuardPasses()) return;
+  const Operands operands(budget_);
+  if (!SplitAtFirst(budget_, ScanQuotient, frame.LeadingFactor(), frame.Numerator(), operands)) {
     DiffFactor(frame);
     return;
   }
   ExprString& out = frame.DerivativeOut;
-  const auto& [u, v, du, dv] = operands;
-  DiffSum(*u, *du);
-  DiffSum(*v, *dv);
-  for (ExprString* text : {&*u, &*v, &*du, &*dv}) StripOuterParens(*text);
-  for (ExprString* text : {&*v, &*du, &*u, &*dv}) WrapSum(*text);
-
-  const QuotientRow& row = ChooseRow(*u, *v, *du, *dv);
-  FillTemplate(out, row.prefix,
-               {{"u", u->View()}, {"v", v->View()}, {"du", du->View()}, {"dv", dv->View()}});
-  if (row.tail == Tail::kNothing) return;
-  // The denominator, already wrapped for a sum, stands in front of "^2" as
-  // one operand.
-  ExprString& denominator = *v;
-  WrapProductOrPower(denominator);
-  AppendText(out, denominator.View());
-  if (row.tail == Tail::kDenominatorSquared) AppendText(out, "^2");
+  ExprString& u = operands.u();
+  ExprString& v = operands.v();
+  ExprString& du = operands.du();
+  ExprString& dv = operands.dv();
+  DiffSum(u, du);
+  DiffSum(v, dv);
+  JoinQuotient(budget_, out, u, v, du, dv);
 }
 
 }  // namespace derive

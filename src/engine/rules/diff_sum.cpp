@@ -17,27 +17,62 @@ constexpr std::uint32_t kVariablePassStack = stack_charges::kDiffProduct +
 constexpr std::size_t kVariablePassBlocks = 8;
 static_assert(stack_charges::kTextUtility <= kVariablePassStack);
 
+// The joins run after the recursion has returned, in frames of their own
+// (noinline): their temporaries would otherwise take stack in every level.
+
+// Appends the derivative of one term and the operator after it. A term
+// whose derivative is "0" is dropped with the operator in front of it; the
+// one after it takes its place. Returns whether the term was kept.
+[[gnu::noinline]] bool AppendTerm(Budget& budget, ExprString& out, ExprString& termDerivative,
+                                  char followingOperator) {
+  if (termDerivative == "0") {
+    if (followingOperator != '\0') {
+      out.DropLast();
+      AppendText(budget, out, {&followingOperator, 1});
+    } else if (out.Last() == '+' || out.Last() == '-') {
+      out.DropLast();
+    }
+    return false;
+  }
+  WrapSum(budget, termDerivative);
+  AppendText(budget, out, termDerivative.View());
+  if (followingOperator != '\0') AppendText(budget, out, {&followingOperator, 1});
+  return true;
+}
+
+// The clean-up of a sum's derivative: "0" when no term was kept, no
+// enclosing parentheses, signs folded.
+[[gnu::noinline]] void FinishSum(Budget& budget, ExprString& out, bool anyTermKept) {
+  if (!anyTermKept) SetText(budget, out, "0");
+  StripOuterParens(budget, out);
+  budget.RequireFit(NormalizeSigns(out));
+}
+
 }  // namespace
 
 // (u + v - w)' = u' + v' - w'. A term whose derivative is "0" is dropped
 // together with the operator in front of it; a single term goes on to the
 // product rule.
-void Differentiator::DiffSum(ExprString expression, ExprString& DerivativeOut) {
-  const StackCharge charge(stack_charges::kDiffSum);
-  if (!GuardPasses()) return;
-  DerivativeOut.Clear();
+void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut) {
+  const StackCharge charge(budget_, stack_charges::kDiffSum);
+  if (!budget_.GuardPasses()) return;
   // A constant needs none of the frame's working texts; the guard above has
   // made sure that they would have been there.
-  if (IsConstant(expression)) {
-    SetText(DerivativeOut, "0");
+  if (IsConstant(given)) {
+    SetText(budget_, DerivativeOut, "0");
     return;
   }
-  SumFrame frame(DerivativeOut);
-  StripOuterParens(expression);
+  const FrameSlot<ExprString, kMostSumFrames> slot(sumTexts_, sumDepth_);
+  if (slot.Get() == nullptr) return budget_.FailOnStack();
+  ExprString& expression = *slot.Get();
+  expression = given;  // before the output is cleared: the two may be one text
+  DerivativeOut.Clear();
+  SumFrame frame(budget_, DerivativeOut);
+  StripOuterParens(budget_, expression);
   // The commonest text of all: x alone skips its pass when that would
   // succeed.
-  if (expression == "x" && GuardWouldPass(kVariablePassStack, kVariablePassBlocks)) {
-    SetText(DerivativeOut, "1");
+  if (expression == "x" && budget_.GuardWouldPass(kVariablePassStack, kVariablePassBlocks)) {
+    SetText(budget_, DerivativeOut, "1");
     return;
   }
 
@@ -47,36 +82,20 @@ void Differentiator::DiffSum(ExprString expression, ExprString& DerivativeOut) {
   char FollowingOperator = '\0';
   bool anyTermKept = false;
   for (;;) {
-    ScanSumTerm(expression, TermStart, TermStop, *frame.CurrentTerm, FollowingOperator);
-    if (*frame.CurrentTerm == expression) {
+    ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator);
+    if (frame.CurrentTerm() == expression) {
       DiffProduct(frame);
       anyTermKept = true;
     } else {
-      ExprString& termDerivative = *frame.TermDerivative;
+      ExprString& termDerivative = frame.TermDerivative();
       termDerivative.Clear();
-      DiffSum(*frame.CurrentTerm, termDerivative);
-      if (termDerivative == "0") {
-        // The operator in front of the dropped term goes; the one after it
-        // takes its place.
-        if (FollowingOperator != '\0') {
-          DerivativeOut.DropLast();
-          AppendText(DerivativeOut, {&FollowingOperator, 1});
-        } else if (DerivativeOut.Last() == '+' || DerivativeOut.Last() == '-') {
-          DerivativeOut.DropLast();
-        }
-      } else {
-        anyTermKept = true;
-        WrapSum(termDerivative);
-        AppendText(DerivativeOut, termDerivative.View());
-        if (FollowingOperator != '\0') AppendText(DerivativeOut, {&FollowingOperator, 1});
-      }
+      DiffSum(frame.CurrentTerm(), termDerivative);
+      if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator)) anyTermKept = true;
     }
     TermStart = TermStop + 1;
-    if (EngineFailed || TermStop >= length) break;
+    if (budget_.Failed() || TermStop >= length) break;
   }
-  if (!anyTermKept) SetText(DerivativeOut, "0");
-  StripOuterParens(DerivativeOut);
-  RequireFit(NormalizeSigns(DerivativeOut));
+  FinishSum(budget_, DerivativeOut, anyTermKept);
 }
 
 }  // namespace derive

@@ -9,15 +9,24 @@ namespace derive {
 // recursive call leaves the working texts of the frames below it untouched.
 // The six working texts live in scratch blocks, not in the frame itself.
 struct Differentiator::SumFrame {
-  explicit SumFrame(ExprString& out) : DerivativeOut(out) {}
+  SumFrame(Budget& budget, ExprString& out) : DerivativeOut(out), texts_(budget) {}
 
   ExprString& DerivativeOut;
-  ScratchString CurrentTerm;     // the term found last; the whole text when it is one term
-  ScratchString TermDerivative;  // the derivative of CurrentTerm
-  ScratchString LeadingFactor;   // CurrentTerm up to its first top-level '*'
-  ScratchString Numerator;       // LeadingFactor up to its first top-level '/'
-  ScratchString PowerBase;       // Numerator up to its first top-level '^'
-  ScratchString PowerExponent;   // Numerator after its first top-level '^'
+  // the term found last; the whole text when it is one term
+  [[nodiscard]] ExprString& CurrentTerm() const { return texts_[0]; }
+  // the derivative of CurrentTerm
+  [[nodiscard]] ExprString& TermDerivative() const { return texts_[1]; }
+  // CurrentTerm up to its first top-level '*'
+  [[nodiscard]] ExprString& LeadingFactor() const { return texts_[2]; }
+  // LeadingFactor up to its first top-level '/'
+  [[nodiscard]] ExprString& Numerator() const { return texts_[3]; }
+  // Numerator up to its first top-level '^'
+  [[nodiscard]] ExprString& PowerBase() const { return texts_[4]; }
+  // Numerator after its first top-level '^'
+  [[nodiscard]] ExprString& PowerExponent() const { return texts_[5]; }
+
+ private:
+  ScratchTexts<6> texts_;
 };
 
 }  // namespace derive

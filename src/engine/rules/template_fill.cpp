@@ -23,22 +23,22 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void FillTemplate(ExprString& out, std::string_view pattern,
+void FillTemplate(Budget& budget, ExprString& out, std::string_view pattern,
                   std::initializer_list<TemplateArg> args) {
   out.Clear();
   std::size_t literal = 0;  // where the literal text not yet written begins
   for (std::size_t open = Find(pattern, '{', 0); open < pattern.size();
        open = Find(pattern, '{', literal)) {
     const std::size_t close = Find(pattern, '}', open);
-    AppendText(out, pattern.substr(literal, open - literal));
+    AppendText(budget, out, pattern.substr(literal, open - literal));
     const std::string_view name = pattern.substr(open + 1, close - open - 1);
     for (const TemplateArg& arg : args) {
-      if (SameName(arg.name, name)) AppendText(out, arg.text);
+      if (SameName(arg.name, name)) AppendText(budget, out, arg.text);
     }
     literal = close + 1;
     if (literal >= pattern.size()) return;
   }
-  AppendText(out, pattern.substr(literal));
+  AppendText(budget, out, pattern.substr(literal));
 }
 
 }  // namespace derive

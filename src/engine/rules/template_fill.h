@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "derive/expr_string.h"
+#include "text/resource_guard.h"
 
 namespace derive {
 
@@ -16,7 +17,7 @@ struct TemplateArg {
 // out becomes `pattern` with every {name} replaced by the text of that
 // argument; everything else is literal. A result past 255 characters fails
 // the derivation. `out` must not be one of the arguments.
-void FillTemplate(ExprString& out, std::string_view pattern,
+void FillTemplate(Budget& budget, ExprString& out, std::string_view pattern,
                   std::initializer_list<TemplateArg> args);
 
 }  // namespace derive

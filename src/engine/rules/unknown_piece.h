@@ -32,7 +32,4 @@ class UnknownPiece {
   ExprString piece_;
 };
 
-// The record of the one derivation that runs at a time.
-extern UnknownPiece unknownPiece;
-
 }  // namespace derive

@@ -10,37 +10,37 @@ namespace {
 
 // True when the scan for `op` from position 1 stops before the last
 // character.
-bool StopsEarly(char op, const ExprString& s) {
+bool StopsEarly(Budget& budget, char op, const ExprString& s) {
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
-  ScanOperatorStop(op, s, stop);
+  ScanOperatorStop(budget, op, s, stop);
   return stop < length;
 }
 
 }  // namespace
 
-bool HasTopLevelSum(const ExprString& s) {
-  const StackCharge charge(stack_charges::kPredicate);
-  if (!GuardPasses()) return false;
+bool HasTopLevelSum(Budget& budget, const ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kPredicate);
+  if (!budget.GuardPasses()) return false;
   if (!s.Contains('+') && !s.Contains('-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
-  ScanSumTermStop(s, stop);
+  ScanSumTermStop(budget, s, stop);
   return stop < length;
 }
 
-bool HasTopLevelProduct(const ExprString& s) {
-  const StackCharge charge(stack_charges::kPredicate);
-  if (!GuardPasses()) return false;
+bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kPredicate);
+  if (!budget.GuardPasses()) return false;
   if (!s.Contains('*') && !s.Contains('/')) return false;
-  return StopsEarly('*', s) || StopsEarly('/', s);
+  return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
-bool HasTopLevelPower(const ExprString& s) {
-  const StackCharge charge(stack_charges::kPredicate);
-  if (!GuardPasses()) return false;
+bool HasTopLevelPower(Budget& budget, const ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kPredicate);
+  if (!budget.GuardPasses()) return false;
   if (!s.Contains('^')) return false;
-  return StopsEarly('^', s);
+  return StopsEarly(budget, '^', s);
 }
 
 }  // namespace derive

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "derive/expr_string.h"
+#include "text/resource_guard.h"
 
 namespace derive {
 
@@ -10,11 +11,11 @@ namespace derive {
 
 // A '+' or '-' operator; a leading minus counts, a sign after '*', '/' or
 // '^' does not.
-[[nodiscard]] bool HasTopLevelSum(const ExprString& s);
+[[nodiscard]] bool HasTopLevelSum(Budget& budget, const ExprString& s);
 // A '*' or '/'.
-[[nodiscard]] bool HasTopLevelProduct(const ExprString& s);
+[[nodiscard]] bool HasTopLevelProduct(Budget& budget, const ExprString& s);
 // A '^': such a text written in front of '^' would be read as the base of
 // its own first power.
-[[nodiscard]] bool HasTopLevelPower(const ExprString& s);
+[[nodiscard]] bool HasTopLevelPower(Budget& budget, const ExprString& s);
 
 }  // namespace derive

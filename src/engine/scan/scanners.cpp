@@ -13,11 +13,10 @@ bool IsUnaryPrefix(char c) { return c == '*' || c == '/' || c == '^'; }
 
 // How many groups a scan may open, one inside the other: each level of a
 // group skip charges its own frame to the stack budget and runs the guard.
-int GroupDepthAllowed() {
-  using guard_state::kMostReservedStack;
-  using guard_state::reservedStack;
-  if (reservedStack > kMostReservedStack) return 0;
-  return static_cast<int>((kMostReservedStack - reservedStack) / stack_charges::kGroupSkip);
+int GroupDepthAllowed(const Budget& budget) {
+  const std::uint32_t reserved = budget.ReservedStack();
+  if (reserved > Budget::kMostReservedStack) return 0;
+  return static_cast<int>((Budget::kMostReservedStack - reserved) / stack_charges::kGroupSkip);
 }
 
 // The position of a left-to-right pass over a text, read in place. Outside
@@ -25,8 +24,11 @@ int GroupDepthAllowed() {
 // group that is skipped to its matching ')'.
 class Scan {
  public:
-  Scan(const ExprString& text, TextPosition start)
-      : chars_(text.View().data()), length_(static_cast<TextPosition>(text.Length())), p_(start) {}
+  Scan(Budget& budget, const ExprString& text, TextPosition start)
+      : budget_(budget),
+        chars_(text.View().data()),
+        length_(static_cast<TextPosition>(text.Length())),
+        p_(start) {}
 
   [[nodiscard]] bool AtEnd() const { return p_ > length_; }
   [[nodiscard]] char C() const { return chars_[p_ - 1]; }
@@ -39,13 +41,13 @@ class Scan {
   // open, or when the nesting exhausts the stack budget (the derivation has
   // then failed).
   bool SkipGroup() {
-    const int allowed = GroupDepthAllowed();
+    const int allowed = GroupDepthAllowed(budget_);
     int depth = 0;
     for (; p_ <= length_; ++p_) {
       const char c = chars_[p_ - 1];
       if (c == '(') {
         if (++depth > allowed) {
-          FailOnStack();
+          budget_.FailOnStack();
           return false;
         }
       } else if (c == ')' && --depth == 0) {
@@ -73,14 +75,15 @@ class Scan {
   }
 
  private:
+  Budget& budget_;
   const char* chars_;
   TextPosition length_;
   TextPosition p_;
 };
 
 // The stop of the first top-level `op`.
-TextPosition StopAtOperator(char op, const ExprString& text, TextPosition start) {
-  Scan scan(text, start);
+TextPosition StopAtOperator(Budget& budget, char op, const ExprString& text, TextPosition start) {
+  Scan scan(budget, text, start);
   if (scan.AtEnd()) return start + 1;
   while (!scan.AtEnd()) {
     const char c = scan.C();
@@ -96,9 +99,10 @@ TextPosition StopAtOperator(char op, const ExprString& text, TextPosition start)
 
 // The stop of the first top-level '+' or '-' that is an operator, or of a
 // ')' that closes no group (except one at the start, which is passed over).
-TextPosition StopAtSumOperator(const ExprString& text, TextPosition start, char& op) {
+TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosition start,
+                               char& op) {
   op = '\0';
-  Scan scan(text, start);
+  Scan scan(budget, text, start);
   if (scan.AtEnd()) return start + 1;
   while (!scan.AtEnd()) {
     const char c = scan.C();
@@ -118,49 +122,50 @@ TextPosition StopAtSumOperator(const ExprString& text, TextPosition start, char&
   return scan.P();
 }
 
-void ScanPiece(char op, const ExprString& text, TextPosition start, TextPosition& stop,
-               ExprString& piece) {
-  const StackCharge charge(stack_charges::kScanner);
-  if (!GuardPasses()) return;
-  stop = StopAtOperator(op, text, start);
+void ScanPiece(Budget& budget, char op, const ExprString& text, TextPosition start,
+               TextPosition& stop, ExprString& piece) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  stop = StopAtOperator(budget, op, text, start);
   (void)piece.Assign(text.StretchView(start, stop - start));
 }
 
 }  // namespace
 
-void ScanSumTerm(const ExprString& text, TextPosition start, TextPosition& stop, ExprString& term,
-                 char& op) {
-  const StackCharge charge(stack_charges::kScanner);
-  if (!GuardPasses()) return;
-  stop = StopAtSumOperator(text, start, op);
+void ScanSumTerm(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+                 ExprString& term, char& op) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  stop = StopAtSumOperator(budget, text, start, op);
   (void)term.Assign(text.StretchView(start, stop - start));
 }
 
-void ScanProductFactor(const ExprString& text, TextPosition start, TextPosition& stop,
-                       ExprString& factor) {
-  ScanPiece('*', text, start, stop, factor);
+void ScanProductFactor(Budget& budget, const ExprString& text, TextPosition start,
+                       TextPosition& stop, ExprString& factor) {
+  ScanPiece(budget, '*', text, start, stop, factor);
 }
 
-void ScanQuotient(const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanQuotient(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
                   ExprString& numerator) {
-  ScanPiece('/', text, start, stop, numerator);
+  ScanPiece(budget, '/', text, start, stop, numerator);
 }
 
-void ScanPower(const ExprString& text, TextPosition start, TextPosition& stop, ExprString& piece) {
-  ScanPiece('^', text, start, stop, piece);
+void ScanPower(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+               ExprString& piece) {
+  ScanPiece(budget, '^', text, start, stop, piece);
 }
 
-void ScanSumTermStop(const ExprString& text, TextPosition& stop) {
-  const StackCharge charge(stack_charges::kScanner);
-  if (!GuardPasses()) return;
+void ScanSumTermStop(Budget& budget, const ExprString& text, TextPosition& stop) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
   char op = '\0';
-  stop = StopAtSumOperator(text, 1, op);
+  stop = StopAtSumOperator(budget, text, 1, op);
 }
 
-void ScanOperatorStop(char op, const ExprString& text, TextPosition& stop) {
-  const StackCharge charge(stack_charges::kScanner);
-  if (!GuardPasses()) return;
-  stop = StopAtOperator(op, text, 1);
+void ScanOperatorStop(Budget& budget, char op, const ExprString& text, TextPosition& stop) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  stop = StopAtOperator(budget, op, text, 1);
 }
 
 }  // namespace derive

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "derive/expr_string.h"
+#include "text/resource_guard.h"
 
 namespace derive {
 
@@ -15,17 +16,18 @@ namespace derive {
 // '+' or '-', keeping numbers ("2E-3") and signs after '*', '/' or '^'
 // together; it also stops at a ')' that closes no group of the term.
 // `op` is the operator found, or NUL.
-void ScanSumTerm(const ExprString& text, TextPosition start, TextPosition& stop, ExprString& term,
-                 char& op);
-void ScanProductFactor(const ExprString& text, TextPosition start, TextPosition& stop,
-                       ExprString& factor);
-void ScanQuotient(const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanSumTerm(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+                 ExprString& term, char& op);
+void ScanProductFactor(Budget& budget, const ExprString& text, TextPosition start,
+                       TextPosition& stop, ExprString& factor);
+void ScanQuotient(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
                   ExprString& numerator);
-void ScanPower(const ExprString& text, TextPosition start, TextPosition& stop, ExprString& piece);
+void ScanPower(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+               ExprString& piece);
 
 // The same scans from position 1 without cutting the piece, for the
 // predicates. Guarded: under a shortage `stop` is left as it was.
-void ScanSumTermStop(const ExprString& text, TextPosition& stop);
-void ScanOperatorStop(char op, const ExprString& text, TextPosition& stop);
+void ScanSumTermStop(Budget& budget, const ExprString& text, TextPosition& stop);
+void ScanOperatorStop(Budget& budget, char op, const ExprString& text, TextPosition& stop);
 
 }  // namespace derive

@@ -5,7 +5,7 @@
 
 namespace derive {
 
-bool ExprString::Insert(std::string_view text, TextPosition i) {
+[[gnu::noinline]] bool ExprString::Insert(std::string_view text, TextPosition i) {
   const auto length = static_cast<TextPosition>(length_);
   if (i > length) return Append(text);
   if (i < 1) i = 1;

@@ -3,166 +3,214 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "derive/expr_string.h"
 
 namespace derive {
 
-// The engine's single failure signal: cleared when a derivation starts, set by
-// a shortage of stack, scratch heap or text length, never cleared during a
-// derivation. Once set, every guarded routine returns at once.
-extern bool EngineFailed;
-
-// Why EngineFailed was set first in the current derivation (for tests and
-// diagnostics; the console only sees the failure).
+// Why a derivation failed first.
 enum class Shortage : std::uint8_t { kNone, kStack, kHeap, kLength };
-Shortage FirstShortage();
 
 // The least stack and heap with which a guarded routine may go on; the heap
 // minimum is seven scratch texts.
 inline constexpr std::uint16_t kMinStackBytes = 2000;
 inline constexpr std::int32_t kMinHeapBytes = 1792;
 
-// The engine runs as if on a stack of this size. The process stack is far
-// larger, so guarded routines charge their frames to this budget instead of
-// reading the stack pointer: results depend on the input alone.
+// The engine runs as if on a stack of this size. The real stack differs
+// from build to build, so guarded routines charge their frames to this
+// budget instead of reading the stack pointer: results depend on the input
+// alone.
 inline constexpr std::uint16_t kStackBytes = 65520;
 
-// The scratch heap: a pool of 256-byte blocks allocated once. Its size makes
-// the stack budget run out before the pool for every input of 255 characters.
+// The scratch heap: a pool of 256-byte blocks allocated once per engine.
+// Its size makes the stack budget run out before the pool for every input
+// of 255 characters.
 inline constexpr std::int32_t kScratchBlockBytes = 256;
 inline constexpr std::int32_t kHeapBytes = 1024 * 1024;
-
-namespace guard_state {
-
-inline constexpr std::size_t kBlockCount = kHeapBytes / kScratchBlockBytes;
-static_assert(sizeof(ExprString) == kScratchBlockBytes);
-
-// Bytes of the stack budget reserved by the guarded routines now running.
-extern std::uint32_t reservedStack;
-// The pool: blocks handed out from a stack of free indices, O(1) both ways.
-// A block is raw storage until it is first taken, so the pages of blocks
-// that no derivation has needed stay out of memory.
-struct alignas(ExprString) Block {
-  unsigned char bytes[sizeof(ExprString)];
-};
-extern std::array<Block, kBlockCount> blocks;
-extern std::array<std::uint16_t, kBlockCount> freeIndices;
-extern std::size_t freeCount;
-
-// The guard passes while at most this much is reserved and at least this
-// many blocks are free.
-inline constexpr std::uint32_t kMostReservedStack = kStackBytes - kMinStackBytes;
-inline constexpr std::size_t kLeastFreeBlocks = kMinHeapBytes / kScratchBlockBytes;
-static_assert(kLeastFreeBlocks * kScratchBlockBytes == kMinHeapBytes);
-
-// Sets EngineFailed for the shortage the guard found; out of line, since it
-// runs at most once per derivation.
-void Trip();
-// A block when the pool is empty: fails the derivation and hands out a spare
-// block whose contents are never used.
-ExprString* TakeSpareBlock();
-extern ExprString spareBlock;
-
-}  // namespace guard_state
-
-// Bytes of the stack budget still unreserved, and bytes of the pool in free
-// blocks.
-inline std::uint16_t FreeStack() {
-  using guard_state::reservedStack;
-  return reservedStack >= kStackBytes ? 0 : static_cast<std::uint16_t>(kStackBytes - reservedStack);
-}
-inline std::int32_t FreeHeap() {
-  return static_cast<std::int32_t>(guard_state::freeCount) * kScratchBlockBytes;
-}
 
 // The guard's decision for given free stack and heap; the heap counts only
 // when the stack suffices.
 Shortage ShortageFor(std::uint16_t freeStack, std::int32_t freeHeap);
 
-// The resource guard: sets EngineFailed when stack or heap is short. Two
-// comparisons on the way that passes.
-inline void CheckResources() {
-  if (guard_state::reservedStack > guard_state::kMostReservedStack ||
-      guard_state::freeCount < guard_state::kLeastFreeBlocks) {
-    guard_state::Trip();
+// The resources of one engine: its failure signal, its stack budget and its
+// pool of scratch blocks. One derivation at a time uses them. A budget holds
+// its 1 MiB pool inline: make it on the heap, with plain `new` (not value
+// initialisation, which would write every block).
+//
+// The failure signal is cleared when a derivation starts, set by a shortage
+// of stack, scratch heap or text length, and never cleared during a
+// derivation. Once set, every guarded routine returns at once.
+class Budget {
+ public:
+  static constexpr std::size_t kBlockCount = kHeapBytes / kScratchBlockBytes;
+  // The guard passes while at most this much is reserved and at least this
+  // many blocks are free.
+  static constexpr std::uint32_t kMostReservedStack = kStackBytes - kMinStackBytes;
+  static constexpr std::size_t kLeastFreeBlocks = kMinHeapBytes / kScratchBlockBytes;
+  static_assert(kLeastFreeBlocks * kScratchBlockBytes == kMinHeapBytes);
+  static_assert(sizeof(ExprString) == kScratchBlockBytes);
+
+  Budget();
+  Budget(const Budget&) = delete;
+  Budget& operator=(const Budget&) = delete;
+
+  // Starts a derivation: clears the failure and its cause.
+  void Start() {
+    failed_ = false;
+    firstShortage_ = Shortage::kNone;
   }
-}
+  [[nodiscard]] bool Failed() const { return failed_; }
+  // Why the derivation failed first; kNone while it has not.
+  [[nodiscard]] Shortage FirstShortage() const { return firstShortage_; }
 
-// Runs the guard and tells whether the routine may go on.
-[[nodiscard]] inline bool GuardPasses() {
-  CheckResources();
-  return !EngineFailed;
-}
+  // The resource guard: fails the derivation when stack or heap is short.
+  // Two comparisons on the way that passes.
+  void CheckResources() {
+    if (reservedStack_ > kMostReservedStack || freeCount_ < kLeastFreeBlocks) Trip();
+  }
+  // Runs the guard and tells whether the routine may go on.
+  [[nodiscard]] bool GuardPasses() {
+    CheckResources();
+    return !failed_;
+  }
+  // Whether the guard would pass with `moreStack` bytes more reserved and
+  // `moreBlocks` blocks more taken. A routine that knows a chain of guarded
+  // calls would only run their guards may skip it when the deepest of them
+  // would pass, and the derivation still fails exactly where it would.
+  [[nodiscard]] bool GuardWouldPass(std::uint32_t moreStack, std::size_t moreBlocks) const {
+    return reservedStack_ + moreStack <= kMostReservedStack &&
+           freeCount_ >= kLeastFreeBlocks + moreBlocks;
+  }
 
-// Whether the guard would pass with `moreStack` bytes more reserved and
-// `moreBlocks` blocks more taken. A routine that knows a chain of guarded
-// calls would only run their guards may skip it when the deepest of them
-// would pass, and the derivation still fails exactly where it would.
-[[nodiscard]] inline bool GuardWouldPass(std::uint32_t moreStack, std::size_t moreBlocks) {
-  using namespace guard_state;
-  return reservedStack + moreStack <= kMostReservedStack &&
-         freeCount >= kLeastFreeBlocks + moreBlocks;
-}
+  // Fails the derivation for a text that would pass 255 characters, or for
+  // a stack that a scan's nested groups would exhaust.
+  void FailOnLength() { Fail(Shortage::kLength); }
+  void FailOnStack() { Fail(Shortage::kStack); }
+  // Keeps the derivation honest about cut texts: a false `fitted` fails it.
+  void RequireFit(bool fitted) {
+    if (!fitted) FailOnLength();
+  }
 
-// Starts a derivation: clears EngineFailed and its cause.
-void ClearEngineFailure();
+  // Bytes of the stack budget still unreserved, and bytes of the pool in
+  // free blocks.
+  [[nodiscard]] std::uint16_t FreeStack() const {
+    return reservedStack_ >= kStackBytes ? 0
+                                         : static_cast<std::uint16_t>(kStackBytes - reservedStack_);
+  }
+  [[nodiscard]] std::int32_t FreeHeap() const {
+    return static_cast<std::int32_t>(freeCount_) * kScratchBlockBytes;
+  }
+  [[nodiscard]] std::uint32_t ReservedStack() const { return reservedStack_; }
 
-// Sets EngineFailed for a text that would pass 255 characters, or for a
-// stack that a scan's nested groups would exhaust.
-void FailOnLength();
-void FailOnStack();
-// Keeps the derivation honest about cut texts: a false `fitted` fails it.
-inline void RequireFit(bool fitted) {
-  if (!fitted) FailOnLength();
-}
+ private:
+  friend class StackCharge;
+  template <std::size_t kCount>
+  friend class ScratchTexts;
+
+  // The index that stands for the spare block.
+  static constexpr std::uint16_t kSpare = 0xFFFF;
+  static_assert(kBlockCount <= kSpare);
+
+  std::uint16_t TakeBlock() {
+    if (freeCount_ == 0) {
+      Fail(Shortage::kHeap);
+      spareBlock_.Clear();
+      return kSpare;
+    }
+    const std::uint16_t index = freeIndices_[--freeCount_];
+    // not ExprString(): that zeroes all 256 bytes
+    ::new (blocks_[index].bytes) ExprString;
+    return index;
+  }
+  void GiveBackBlock(std::uint16_t index) {
+    if (index != kSpare) freeIndices_[freeCount_++] = index;
+  }
+  [[nodiscard]] ExprString& BlockText(std::uint16_t index) {
+    if (index == kSpare) return spareBlock_;
+    return *std::launder(reinterpret_cast<ExprString*>(blocks_[index].bytes));
+  }
+
+  // A block is raw storage until it is first taken, so the pages of blocks
+  // that no derivation has needed stay out of memory.
+  struct alignas(ExprString) Block {
+    unsigned char bytes[sizeof(ExprString)];
+  };
+
+  void Fail(Shortage cause) {
+    if (!failed_) firstShortage_ = cause;
+    failed_ = true;
+  }
+  // Fails for the shortage the guard found; out of line, since it runs at
+  // most once per derivation.
+  void Trip();
+
+  bool failed_ = false;
+  Shortage firstShortage_ = Shortage::kNone;
+  // Bytes of the stack budget reserved by the guarded routines now running.
+  std::uint32_t reservedStack_ = 0;
+  // The pool: blocks handed out from a stack of free indices, O(1) both ways.
+  // Held inline, so that a budget is 1 MiB: it belongs on the heap.
+  std::array<Block, kBlockCount> blocks_;
+  std::array<std::uint16_t, kBlockCount> freeIndices_;
+  std::size_t freeCount_ = kBlockCount;
+  // Handed out when the pool is empty; its contents are never used.
+  ExprString spareBlock_;
+};
 
 // Reserves `bytes` of the stack budget for the lifetime of a guarded
 // routine's frame. The charges themselves are listed in stack_charges.h.
 class StackCharge {
  public:
-  explicit StackCharge(std::uint16_t bytes) : bytes_(bytes) { guard_state::reservedStack += bytes; }
-  ~StackCharge() { guard_state::reservedStack -= bytes_; }
+  StackCharge(Budget& budget, std::uint16_t bytes) : budget_(budget), bytes_(bytes) {
+    budget_.reservedStack_ += bytes;
+  }
+  ~StackCharge() { budget_.reservedStack_ -= bytes_; }
   StackCharge(const StackCharge&) = delete;
   StackCharge& operator=(const StackCharge&) = delete;
 
  private:
+  Budget& budget_;
   std::uint16_t bytes_;
 };
 
-// A 256-byte block of the pool used as a text, held for the lifetime of the
-// holder and empty when taken. Taken only after a guard has passed, so the
-// pool never runs dry in practice; if it does, the derivation fails and the
-// holder writes into a spare block whose contents are never used.
-class ScratchString {
+// Scratch blocks of the pool used as texts, held for the lifetime of the
+// holder and empty when taken, in order, one after the other. Taken only
+// after a guard has passed, so the pool never runs dry in practice; if it
+// does, the derivation fails and the holder writes into a spare block whose
+// contents are never used. A holder keeps only the blocks' indices: the
+// frames of the recursion hold many of them, and stay small.
+template <std::size_t kCount>
+class ScratchTexts {
  public:
-  ScratchString() : text_(Take()) {}
-  ~ScratchString() {
-    using namespace guard_state;
-    if (text_ == &spareBlock) return;
-    freeIndices[freeCount++] = index_;
+  explicit ScratchTexts(Budget& budget) : budget_(budget) {
+    for (std::uint16_t& index : indices_) index = budget_.TakeBlock();
   }
-  ScratchString(const ScratchString&) = delete;
-  ScratchString& operator=(const ScratchString&) = delete;
+  ~ScratchTexts() {
+    for (std::size_t k = kCount; k-- > 0;) budget_.GiveBackBlock(indices_[k]);
+  }
+  ScratchTexts(const ScratchTexts&) = delete;
+  ScratchTexts& operator=(const ScratchTexts&) = delete;
 
-  ExprString& operator*() const { return *text_; }
-  ExprString* operator->() const { return text_; }
+  [[nodiscard]] ExprString& operator[](std::size_t k) const {
+    return budget_.BlockText(indices_[k]);
+  }
 
  private:
-  ExprString* Take() {
-    using namespace guard_state;
-    if (freeCount == 0) {
-      ExprString* spare = TakeSpareBlock();
-      spare->Clear();
-      return spare;
-    }
-    index_ = freeIndices[--freeCount];
-    return ::new (blocks[index_].bytes) ExprString;  // not ExprString(): that zeroes all 256 bytes
-  }
+  Budget& budget_;
+  std::array<std::uint16_t, kCount> indices_;
+};
 
-  std::uint16_t index_ = 0;
-  ExprString* text_;
+// One such block.
+class ScratchString {
+ public:
+  explicit ScratchString(Budget& budget) : texts_(budget) {}
+  ExprString& operator*() const { return texts_[0]; }
+  ExprString* operator->() const { return &texts_[0]; }
+
+ private:
+  ScratchTexts<1> texts_;
 };
 
 }  // namespace derive

@@ -13,7 +13,7 @@ namespace {
 // How many pairs of parentheses enclose the whole text, one inside the
 // other: the k-th leading '(' encloses what the first k-1 pairs leave when
 // its ')' is the k-th character from the end. One pass over the text.
-TextPosition EnclosingPairs(const ExprString& s) {
+[[gnu::noinline]] TextPosition EnclosingPairs(const ExprString& s) {
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition leading = 0;
   while (s.At(leading + 1) == '(') ++leading;
@@ -55,7 +55,7 @@ bool NeedsFolding(std::string_view text) {
 // Spaces vanish, and each run of signs becomes '-' when it holds an odd
 // number of '-', else '+'. Folding pairs until none is left gives the same,
 // since every fold keeps the parity of the minus signs.
-void FoldSpacesAndSigns(ExprString& s) {
+[[gnu::noinline]] void FoldSpacesAndSigns(ExprString& s) {
   char folded[ExprString::kCapacity];
   std::size_t length = 0;
   bool inRun = false;
@@ -84,7 +84,7 @@ bool NormalizeSigns(ExprString& s) {
   return true;
 }
 
-void TidyNumber(ExprString& s) {
+[[gnu::noinline]] void TidyNumber(ExprString& s) {
   ExprString tidy;
   for (const char c : s.View()) {
     if (c != ' ') (void)tidy.Append(c);
@@ -97,9 +97,9 @@ void TidyNumber(ExprString& s) {
   s = tidy;
 }
 
-void StripOuterParens(ExprString& s) {
-  const StackCharge charge(stack_charges::kTextUtility);
-  if (!GuardPasses()) return;
+void StripOuterParens(Budget& budget, ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kTextUtility);
+  if (!budget.GuardPasses()) return;
   // Most texts do not even begin with a parenthesis.
   if (s.First() != '(') return;
   // A '(' without its ')' is left in place: stripping it would take the
@@ -110,19 +110,21 @@ void StripOuterParens(ExprString& s) {
   }
 }
 
-void Parenthesize(ExprString& s) {
-  const StackCharge charge(stack_charges::kTextUtility);
-  if (!GuardPasses()) return;
-  StripOuterParens(s);
-  RequireFit(s.Insert("(", 1));
-  RequireFit(s.Append(')'));
+void Parenthesize(Budget& budget, ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kTextUtility);
+  if (!budget.GuardPasses()) return;
+  StripOuterParens(budget, s);
+  budget.RequireFit(s.Insert("(", 1));
+  budget.RequireFit(s.Append(')'));
 }
 
-void Join(ExprString& out, std::initializer_list<std::string_view> pieces) {
+void Join(Budget& budget, ExprString& out, std::initializer_list<std::string_view> pieces) {
   out.Clear();
-  for (const std::string_view piece : pieces) AppendText(out, piece);
+  for (const std::string_view piece : pieces) AppendText(budget, out, piece);
 }
 
-void AppendText(ExprString& out, std::string_view piece) { RequireFit(out.Append(piece)); }
+void AppendText(Budget& budget, ExprString& out, std::string_view piece) {
+  budget.RequireFit(out.Append(piece));
+}
 
 }  // namespace derive

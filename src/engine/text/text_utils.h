@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "derive/expr_string.h"
+#include "text/resource_guard.h"
 
 namespace derive {
 
@@ -18,20 +19,22 @@ void TidyNumber(ExprString& s);
 
 // Removes parentheses that enclose the whole text, as often as they do.
 // Guarded.
-void StripOuterParens(ExprString& s);
+void StripOuterParens(Budget& budget, ExprString& s);
 
 // Encloses the text in exactly one pair of parentheses. Guarded.
-void Parenthesize(ExprString& s);
+void Parenthesize(Budget& budget, ExprString& s);
 
 // True when the text holds no 'x' at all.
 [[nodiscard]] inline bool IsConstant(const ExprString& s) { return !s.Contains('x'); }
 
 // out becomes the pieces joined; a result past 255 characters fails the
 // derivation. `out` must not be one of the pieces.
-void Join(ExprString& out, std::initializer_list<std::string_view> pieces);
+void Join(Budget& budget, ExprString& out, std::initializer_list<std::string_view> pieces);
 // out becomes `text`; a text past 255 characters fails the derivation.
-inline void SetText(ExprString& out, std::string_view text) { Join(out, {text}); }
+inline void SetText(Budget& budget, ExprString& out, std::string_view text) {
+  Join(budget, out, {text});
+}
 // Appends to out; a result past 255 characters fails the derivation.
-void AppendText(ExprString& out, std::string_view piece);
+void AppendText(Budget& budget, ExprString& out, std::string_view piece);
 
 }  // namespace derive

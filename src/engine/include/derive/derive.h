@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "derive/expr_string.h"
 
@@ -27,9 +29,12 @@ namespace derive {
 // name outside the 27 functions, such as "foo(x)", has no rule). A failed
 // call leaves nothing behind: the next call starts clean.
 //
-// Not re-entrant: the engine keeps its failure flag and scratch pool in
-// process-wide state, so one derivation runs at a time. Do not call it from
-// two threads at once, nor from a signal handler.
+// An Engine owns everything a derivation works with: its failure state,
+// its stack budget and its pool of scratch texts (1 MiB, taken once when
+// the engine is made). One engine runs one derivation at a time; engines
+// share nothing, so threads that each use their own engine may derive at
+// the same time. DeriveExpression and Derive use an engine of the calling
+// thread. None of them may be called from a signal handler.
 
 // Why a derivation failed.
 enum class FailureCause : std::uint8_t {
@@ -55,11 +60,32 @@ struct Derivation {
   ExprString unknownPiece;
 };
 
-// The derivative and why it is what it is. Gives exactly the text that
-// DeriveExpression gives.
+struct EngineState;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(Engine&&) noexcept;
+  Engine& operator=(Engine&&) noexcept;
+
+  // The derivative and why it is what it is. No allocation.
+  Derivation Derive(const ExprString& expression);
+  // The same for any text; one longer than 255 characters is not cut but
+  // fails with kLength.
+  Derivation Derive(std::string_view expression);
+
+ private:
+  friend EngineState& StateOf(Engine& engine);
+  std::unique_ptr<EngineState> state_;
+};
+
+// The derivative and why it is what it is, by the calling thread's engine.
+// Gives exactly the text that DeriveExpression gives.
 Derivation Derive(ExprString expression);
 
-// The derivative alone; `failed` is written on every call.
+// The derivative alone, by the calling thread's engine; `failed` is written
+// on every call.
 ExprString DeriveExpression(ExprString expression, bool& failed);
 
 }  // namespace derive

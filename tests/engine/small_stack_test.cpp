@@ -1,0 +1,122 @@
+// The engine's budget bounds the thread's real stack too: the deepest
+// inputs derive or fail cleanly on a thread with a small stack, and give
+// there exactly what they give on the main thread.
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "derive/derive.h"
+#include "rules/function_table.h"
+
+namespace derive {
+namespace {
+
+// What each kind of build promises. Sanitizers put redzones around every
+// frame and keep their own records on the stack, so they get more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kThreadStackBytes = std::size_t{1024} * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kThreadStackBytes = std::size_t{1024} * 1024;
+#elif defined(NDEBUG)
+constexpr std::size_t kThreadStackBytes = std::size_t{64} * 1024;
+#else
+constexpr std::size_t kThreadStackBytes = std::size_t{256} * 1024;
+#endif
+#elif defined(NDEBUG)
+constexpr std::size_t kThreadStackBytes = std::size_t{64} * 1024;
+#else
+constexpr std::size_t kThreadStackBytes = std::size_t{256} * 1024;
+#endif
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The deepest texts of at most 255 characters, of every kind of nesting.
+std::vector<std::string> DeepestInputs() {
+  std::vector<std::string> inputs = {
+      Repeat("ln", 127) + "x",
+      Repeat("-(", 84) + "x" + Repeat(")", 84),
+      Repeat("(", 127) + "x" + Repeat(")", 127),
+      Repeat("x^", 127) + "x",
+      Repeat("e^", 127) + "x",
+      Repeat("x/", 127) + "x",
+      Repeat("x*", 127) + "x",
+      Repeat("(x*", 63) + "x" + Repeat(")", 63),
+      Repeat("x-(", 63) + "x" + Repeat(")", 63),
+      Repeat("x^(", 63) + "x" + Repeat(")", 63),
+      Repeat("2^(", 63) + "x" + Repeat(")", 63),
+  };
+  for (const FunctionRule& rule : kFunctionRules) {
+    const std::string name(rule.name);
+    const std::size_t bare = (255 - 1) / name.size();
+    inputs.push_back(Repeat(name, bare) + "x");
+    const std::size_t wrapped = (255 - 1) / (name.size() + 2);
+    inputs.push_back(Repeat(name + "(", wrapped) + "x" + Repeat(")", wrapped));
+  }
+  return inputs;
+}
+
+struct Outcome {
+  bool failed = false;
+  std::string text;
+  bool operator==(const Outcome&) const = default;
+};
+
+// Every input through a fresh engine and through the thread's own engine.
+struct DeepRun {
+  const std::vector<std::string>* inputs = nullptr;
+  std::vector<Outcome> byEngine;
+  std::vector<Outcome> byThreadEngine;
+
+  void DeriveAll() {
+    Engine engine;
+    for (const std::string& input : *inputs) {
+      const Derivation derivation = engine.Derive(std::string_view(input));
+      byEngine.push_back({derivation.failed, std::string(derivation.text.View())});
+      bool failed = false;
+      const ExprString text = DeriveExpression(ExprString(input), failed);
+      byThreadEngine.push_back({failed, std::string(text.View())});
+    }
+  }
+};
+
+void* DeriveOnThread(void* run) {
+  static_cast<DeepRun*>(run)->DeriveAll();
+  return nullptr;
+}
+
+TEST(SmallStack, TheDeepestInputsDeriveAlikeOnASmallThreadStack) {
+  const std::vector<std::string> inputs = DeepestInputs();
+  DeepRun onMain{&inputs, {}, {}};
+  onMain.DeriveAll();
+
+  DeepRun onSmall{&inputs, {}, {}};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, kThreadStackBytes), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, DeriveOnThread, &onSmall), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+
+  ASSERT_EQ(onSmall.byEngine.size(), inputs.size());
+  std::size_t failures = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    EXPECT_EQ(onSmall.byEngine[i], onMain.byEngine[i]) << inputs[i];
+    EXPECT_EQ(onSmall.byThreadEngine[i], onMain.byEngine[i]) << inputs[i];
+    failures += onMain.byEngine[i].failed ? 1 : 0;
+  }
+  // Most of these run out of budget: that is the point of them.
+  EXPECT_GT(failures, inputs.size() / 2);
+}
+
+}  // namespace
+}  // namespace derive
