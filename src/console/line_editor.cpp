@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kHistorySize = 1000;
 
-// Ctrl-C interrupts the read of the line; the handler only has to exist, so
-// that the signal interrupts rather than ends the program.
+// Ctrl-C between lines, while a line is derived, must not end the session:
+// the handler only has to exist.
 void OnInterrupt(int /*signal*/) {}
 
 // The keys that terminals send for Home, End, Delete and Ctrl with the
@@ -43,6 +43,8 @@ constexpr Binding kBindings[] = {
 // libedit's editor and history, and the SIGINT disposition they replaced.
 struct LineEditor::Session {
   const char* prompt = nullptr;
+  // Ctrl-C was typed: the line that ends now is dropped.
+  bool abandoned = false;
   EditLine* editor = nullptr;
   History* history = nullptr;
   struct sigaction previousInterrupt {};
@@ -53,10 +55,24 @@ struct LineEditor::Session {
     sigaction(SIGINT, &previousInterrupt, nullptr);
   }
 
-  static char* Prompt(EditLine* editor) {
+  static Session& Of(EditLine* editor) {
     void* data = nullptr;
     el_get(editor, EL_CLIENTDATA, &data);
-    return const_cast<char*>(static_cast<Session*>(data)->prompt);
+    return *static_cast<Session*>(data);
+  }
+  static char* Prompt(EditLine* editor) { return const_cast<char*>(Of(editor).prompt); }
+  // Ctrl-C, read as a key while the line is edited: the line ends as at
+  // Enter, and is then dropped. A key cannot race the read as a signal can.
+  static unsigned char Abandon(EditLine* editor, int /*key*/) {
+    Of(editor).abandoned = true;
+    el_push(editor, "\n");
+    return CC_NORM;
+  }
+  // Ctrl-Z, read as a key: stops the program as the terminal would. libedit
+  // puts the terminal back for the shell, and takes it again on return.
+  static unsigned char Suspend(EditLine* /*editor*/, int /*key*/) {
+    kill(0, SIGTSTP);
+    return CC_REFRESH;
   }
 };
 
@@ -95,6 +111,13 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
   // change of window size.
   el_set(editor, EL_SIGNAL, 1);
   el_set(editor, EL_HIST, history, session->history);
+  // While a line is edited the terminal sends no signals: Ctrl-C and Ctrl-Z
+  // are keys, which cannot race the read of the line as signals can.
+  el_set(editor, EL_SETTY, "-d", "-isig", nullptr);
+  el_set(editor, EL_ADDFN, "derive-abandon", "abandon the line", &Session::Abandon);
+  el_set(editor, EL_BIND, "^C", "derive-abandon", nullptr);
+  el_set(editor, EL_ADDFN, "derive-suspend", "suspend the program", &Session::Suspend);
+  el_set(editor, EL_BIND, "^Z", "derive-suspend", nullptr);
   for (const Binding& binding : kBindings) {
     el_set(editor, EL_BIND, binding.keys, binding.command, nullptr);
   }
@@ -124,7 +147,13 @@ bool LineEditor::NextLine() {
   for (;;) {
     int count = 0;
     errno = 0;
+    session_->abandoned = false;
+    // Editing mode before the prompt is drawn: a key typed as soon as the
+    // prompt shows must reach the editor, not the terminal's line mode.
+    el_set(session_->editor, EL_PREP_TERM, 1);
     const char* line = el_gets(session_->editor, &count);
+    // The line ended at its newline, so the fresh prompt starts a line.
+    if (line != nullptr && count > 0 && session_->abandoned) continue;
     if (line != nullptr && count > 0) {
       pending_.assign(line, static_cast<std::size_t>(count));
       taken_ = 0;
@@ -135,14 +164,9 @@ bool LineEditor::NextLine() {
       return true;
     }
     if (count == 0) return false;  // Ctrl-D on an empty line, or the end of input
-    if (errno != EINTR) {
-      error_ = errno != 0 ? errno : EIO;
-      return false;
-    }
-    // Ctrl-C: the line typed so far is dropped, and a fresh prompt starts
-    // on a line of its own.
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    if (errno == EINTR) continue;  // a signal that libedit passed on
+    error_ = errno != 0 ? errno : EIO;
+    return false;
   }
 }
 

@@ -1,0 +1,527 @@
+// Runs the built program in a pseudo-terminal, the way a person meets it:
+// keys are bytes written to the master side, and the screen is everything
+// that comes back (standard output and standard error share the terminal).
+// libedit redraws only what changed, so the tests wait for pieces of text
+// (the echo line names the line that was derived), never for whole screens.
+//
+// Keys for a line are typed once the prompt for it has arrived: between
+// lines the terminal is back in its normal mode, where the driver echoes
+// typed-ahead bytes, keeps Ctrl-D and Ctrl-U for itself and throws
+// everything away on Ctrl-C.
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// Only against hangs: a slow machine must not fail a test.
+constexpr std::chrono::seconds kPatience{10};
+
+constexpr std::string_view kPrompt = "Give an expression to derive or type 'end' to exit: ";
+
+// Keys as an xterm in its normal cursor mode sends them.
+constexpr std::string_view kEnter = "\r";
+constexpr std::string_view kLeft = "\x1b[D";
+constexpr std::string_view kRight = "\x1b[C";
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kEnd = "\x1b[F";
+constexpr std::string_view kDelete = "\x1b[3~";
+constexpr std::string_view kCtrlLeft = "\x1b[1;5D";
+constexpr std::string_view kCtrlRight = "\x1b[1;5C";
+constexpr std::string_view kBackspace = "\x7f";
+constexpr std::string_view kCtrlA = "\x01";
+constexpr std::string_view kCtrlC = "\x03";
+constexpr std::string_view kCtrlD = "\x04";
+constexpr std::string_view kCtrlE = "\x05";
+constexpr std::string_view kCtrlK = "\x0b";
+constexpr std::string_view kCtrlL = "\x0c";
+constexpr std::string_view kCtrlR = "\x12";
+constexpr std::string_view kCtrlU = "\x15";
+constexpr std::string_view kCtrlW = "\x17";
+
+template <typename... Pieces>
+std::string Keys(const Pieces&... pieces) {
+  return (std::string() + ... + std::string(pieces));
+}
+
+// The echo line, up to the program's CR: the whole of the line derived.
+std::string Echo(std::string_view line) { return "f(x) = " + std::string(line) + "\r"; }
+
+// Control bytes spelled out, so that a failure message shows the screen.
+std::string Visible(std::string_view bytes) {
+  std::string shown;
+  for (const char byte : bytes) {
+    switch (byte) {
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\n':
+        shown += "\\n\n";
+        break;
+      case '\x1b':
+        shown += "\\e";
+        break;
+      default:
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == '\x7f') {
+          char code[8];
+          std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(byte));
+          shown += code;
+        } else {
+          shown += byte;
+        }
+    }
+  }
+  return shown;
+}
+
+// What the program is started with, besides the terminal.
+struct Launch {
+  std::vector<std::string> arguments;
+  const char* term = "xterm";  // null: TERM unset
+  std::string stateHome;       // XDG_STATE_HOME; empty: unset
+  bool editing = true;         // whether libedit is to read the lines
+};
+
+// The program on the slave side of a fresh pseudo-terminal of 80 by 24.
+class Terminal {
+ public:
+  Terminal(const fs::path& home, const Launch& launch) {
+    std::vector<std::string> argumentText{"derive"};
+    argumentText.insert(argumentText.end(), launch.arguments.begin(), launch.arguments.end());
+    // The test's own environment (sanitizer settings among it), but nothing
+    // that would let the user's terminal or libedit set-up change a case.
+    std::vector<std::string> environmentText;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view setting = *entry;
+      const std::string_view name = setting.substr(0, setting.find('='));
+      if (name != "TERM" && name != "HOME" && name != "XDG_STATE_HOME" && name != "EDITRC" &&
+          name != "COLUMNS" && name != "LINES") {
+        environmentText.emplace_back(setting);
+      }
+    }
+    environmentText.push_back("HOME=" + home.string());
+    if (launch.term != nullptr) environmentText.push_back(std::string("TERM=") + launch.term);
+    if (!launch.stateHome.empty()) environmentText.push_back("XDG_STATE_HOME=" + launch.stateHome);
+    std::vector<char*> argv = Pointers(argumentText);
+    std::vector<char*> envp = Pointers(environmentText);
+    const std::string directory = home.string();
+    editing_ = launch.editing;
+
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      // A relative state directory would land here, not among the build files.
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      execve(DERIVE_BINARY, argv.data(), envp.data());
+      _exit(127);
+    }
+    if (pid_ < 0) ADD_FAILURE() << "forkpty: " << std::generic_category().message(errno);
+  }
+
+  ~Terminal() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Type(std::string_view keys) {
+    while (!keys.empty() && master_ >= 0) {
+      const ssize_t put = write(master_, keys.data(), keys.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        ADD_FAILURE() << "the terminal took no more keys: " << Visible(keys);
+        return;
+      }
+      keys.remove_prefix(static_cast<std::size_t>(put));
+    }
+  }
+
+  // Waits until `piece` arrives after the text the previous wait found, and
+  // returns the whole screen so far. Once a wait has failed, the session is
+  // taken as lost and later ones fail without waiting again.
+  std::string AwaitText(std::string_view piece) {
+    const auto deadline = Clock::now() + kPatience;
+    for (;;) {
+      const std::size_t at = screen_.find(piece, searchFrom_);
+      if (at != std::string::npos) {
+        searchFrom_ = at + piece.size();
+        return screen_;
+      }
+      if (lost_ || ended_ || Clock::now() >= deadline) break;
+      ReadSome(deadline - Clock::now());
+    }
+    if (lost_) {
+      ADD_FAILURE() << "not waiting for \"" << Visible(piece) << "\" in a session already lost";
+      return screen_;
+    }
+    lost_ = true;
+    ADD_FAILURE() << "the screen never showed \"" << Visible(piece) << "\""
+                  << (ended_ ? " (the program has closed the terminal)" : "") << "; it shows:\n"
+                  << Visible(screen_.substr(0, searchFrom_))
+                  << "\n-- and after what was already found:\n"
+                  << Visible(screen_.substr(searchFrom_));
+    return screen_;
+  }
+
+  // `before` and the prompt. The terminal is in editing mode by the time the
+  // prompt shows, so keys may follow at once.
+  void AwaitPrompt(std::string_view before = {}) {
+    AwaitText(std::string(before) + std::string(kPrompt));
+  }
+
+  // The exit code, 128 + the signal for a program killed by one, or -1 when
+  // it has not ended in time. Everything it wrote is on the screen then.
+  int ExitStatus() {
+    const auto deadline = Clock::now() + kPatience;
+    while (!reaped_ && pid_ > 0) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        reaped_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (done < 0 || Clock::now() >= deadline) {
+        ADD_FAILURE() << "the program did not end; the screen shows:\n" << Visible(screen_);
+        return -1;
+      }
+      // Reading on keeps a program that is still writing from blocking.
+      if (ended_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      } else {
+        ReadSome(std::chrono::milliseconds(50));
+      }
+    }
+    while (!ended_ && ReadSome(std::chrono::seconds(1))) {
+    }
+    return status_;
+  }
+
+  void Resize(unsigned short rows, unsigned short columns) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "TIOCSWINSZ failed";
+  }
+
+  [[nodiscard]] const std::string& Screen() const { return screen_; }
+
+ private:
+  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  // Appends what arrives within `wait`; false when nothing did.
+  bool ReadSome(Clock::duration wait) {
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+    pollfd ready{master_, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(milliseconds, 0)));
+    if (polled <= 0) return false;
+    char block[4096];
+    const ssize_t got = read(master_, block, sizeof block);
+    if (got < 0 && errno == EINTR) return true;
+    if (got <= 0) {
+      ended_ = true;  // EIO: every slave descriptor is closed, the program has gone
+      return false;
+    }
+    screen_.append(block, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool editing_ = true;
+  std::string screen_;
+  std::size_t searchFrom_ = 0;
+  bool lost_ = false;
+  bool ended_ = false;
+  bool reaped_ = false;
+  int status_ = -1;
+};
+
+class LineEditing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "derive-line-editing-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    if (!home_.empty()) fs::remove_all(home_, ignored);
+  }
+
+  // A state directory no session has used yet, so that each case starts
+  // with an empty history.
+  std::string FreshStateHome() { return (home_ / ("state" + std::to_string(++states_))).string(); }
+
+  [[nodiscard]] Launch Editing() { return Launch{{}, "xterm", FreshStateHome(), true}; }
+
+  fs::path home_;
+  int states_ = 0;
+};
+
+TEST_F(LineEditing, CtrlDOnAnEmptyLineEndsTheSessionWithOneLineEnd) {
+  Terminal terminal(home_, Editing());
+  terminal.AwaitPrompt();
+  terminal.Type(Keys("x*sin(x)", kEnter));
+  terminal.AwaitText(Echo("x*sin(x)"));
+  terminal.AwaitText("f'(x) = sin(x)+x*cos(x)\r");
+  terminal.AwaitPrompt();
+  terminal.Type(kCtrlD);
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+
+  // After the last prompt only libedit's picture of the key, if it draws
+  // one, and the program's CR LF (the terminal adds a CR of its own).
+  const std::string& screen = terminal.Screen();
+  const std::size_t lastPrompt = screen.rfind(kPrompt);
+  ASSERT_NE(lastPrompt, std::string::npos);
+  std::string_view tail = std::string_view(screen).substr(lastPrompt + kPrompt.size());
+  if (tail.starts_with("^D")) tail.remove_prefix(2);
+  EXPECT_EQ(Visible(tail), Visible("\r\r\n"));
+}
+
+TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
+  struct Case {
+    const char* name;
+    const char* typed;  // typed first, and seen on the screen before `keys`
+    std::string keys;   // the rest of the line, Enter not included
+    const char* derived;
+  };
+  const Case kCases[] = {
+      {"left arrow", "x^2", Keys(kLeft, kLeft, "3*"), "x3*^2"},
+      {"right arrow", "sin(x)", Keys(kCtrlA, kRight, kRight, kRight, "h"), "sinh(x)"},
+      {"Home and End", "sin(x)", Keys(kHome, "x*", kEnd, "*x"), "x*sin(x)*x"},
+      {"Home and End, application mode", "sin(x)", Keys("\x1bOH", "x*", "\x1bOF", "*x"),
+       "x*sin(x)*x"},
+      {"Home and End, VT220", "sin(x)", Keys("\x1b[1~", "x*", "\x1b[4~", "*x"), "x*sin(x)*x"},
+      {"Ctrl-A and Ctrl-E", "sin(x)", Keys(kCtrlA, "x*", kCtrlE, "*x"), "x*sin(x)*x"},
+      {"Ctrl-A alone", "sin(x)", Keys(kCtrlA, "x*"), "x*sin(x)"},
+      {"Delete", "xsin(x)", Keys(kHome, kDelete), "sin(x)"},
+      {"Backspace", "x^22", std::string(kBackspace), "x^2"},
+      {"Ctrl-Left", "sin(x)+x", Keys(kCtrlLeft, "2*"), "sin(x)+2*x"},
+      {"Ctrl-Right", "sin(x)+x", Keys(kHome, kCtrlRight, "h"), "sinh(x)+x"},
+      {"Ctrl-K kills to the end", "x+junk", Keys(kLeft, kLeft, kLeft, kLeft, kLeft, kCtrlK), "x"},
+      {"Ctrl-U kills to the start", "junk+x", Keys(kLeft, kCtrlU), "x"},
+      // A word for libedit is letters, digits and some signs, '*' among
+      // them but not '+' or ')'.
+      {"Ctrl-W after a plus", "x+junk", Keys(kCtrlW, "1"), "x+1"},
+      {"Ctrl-W after a parenthesis", "sin(x)*junk", std::string(kCtrlW), "sin(x)"},
+      {"Ctrl-L keeps the line", "x^2", Keys(kCtrlL, "+1"), "x^2+1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Editing());
+    terminal.AwaitPrompt();
+    terminal.Type(c.typed);
+    terminal.AwaitText(c.typed);
+    terminal.Type(Keys(c.keys, kEnter));
+    terminal.AwaitText(Echo(c.derived));
+    terminal.AwaitPrompt();
+    terminal.Type(kCtrlD);
+    EXPECT_EQ(terminal.ExitStatus(), 0);
+  }
+}
+
+TEST_F(LineEditing, HistoryRecallsEarlierLines) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> earlier;  // entered one by one first
+    std::string keys;                  // then these, and Enter
+    const char* derived;
+  };
+  const Case kCases[] = {
+      {"Up", {"x*sin(x)"}, std::string(kUp), "x*sin(x)"},
+      {"Up twice", {"x^3", "x*sin(x)"}, Keys(kUp, kUp), "x^3"},
+      {"a line repeated is kept once", {"x^3", "x*x", "x*x"}, Keys(kUp, kUp), "x^3"},
+      {"Down back to the line being typed", {"x^3"}, Keys("x+", kUp, kDown, "1"), "x+1"},
+      {"Ctrl-R", {"x*sin(x)", "x^3", "cos(x)"}, Keys(kCtrlR, "sin"), "x*sin(x)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Editing());
+    for (const char* line : c.earlier) {
+      terminal.AwaitPrompt();
+      terminal.Type(Keys(line, kEnter));
+      terminal.AwaitText(Echo(line));
+    }
+    terminal.AwaitPrompt();
+    terminal.Type(Keys(c.keys, kEnter));
+    terminal.AwaitText(Echo(c.derived));
+    terminal.AwaitPrompt();
+    terminal.Type(kCtrlD);
+    EXPECT_EQ(terminal.ExitStatus(), 0);
+  }
+}
+
+TEST_F(LineEditing, HistoryOutlivesTheSession) {
+  struct Case {
+    const char* name;
+    std::string stateHome;
+    fs::path file;
+  };
+  const std::string stateHome = FreshStateHome();
+  const Case kCases[] = {
+      {"XDG_STATE_HOME", stateHome, fs::path(stateHome) / "derive" / "history"},
+      // Only an absolute XDG_STATE_HOME counts; else the default under HOME.
+      {"relative XDG_STATE_HOME", "state", home_ / ".local" / "state" / "derive" / "history"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Launch launch{{}, "xterm", c.stateHome, true};
+    {
+      Terminal first(home_, launch);
+      first.AwaitPrompt();
+      first.Type(Keys("x^3", kEnter));
+      first.AwaitText(Echo("x^3"));
+      first.AwaitPrompt();
+      first.Type(kCtrlD);
+      EXPECT_EQ(first.ExitStatus(), 0);
+    }
+    EXPECT_TRUE(fs::is_regular_file(c.file)) << c.file;
+
+    Terminal second(home_, launch);
+    second.AwaitPrompt();
+    second.Type(Keys(kUp, kEnter));
+    second.AwaitText(Echo("x^3"));
+    second.AwaitPrompt();
+    second.Type(Keys("end", kEnter));
+    EXPECT_EQ(second.ExitStatus(), 0);
+    std::error_code ignored;
+    fs::remove_all(c.file.parent_path(), ignored);
+  }
+}
+
+TEST_F(LineEditing, AHistoryThatCannotBeSavedCostsOnlyTheHistory) {
+  // A regular file where the state directory's parent should be.
+  std::ofstream(home_ / "plain") << "not a directory\n";
+  const std::string stateHome = (home_ / "plain" / "state").string();
+  Terminal terminal(home_, Launch{{}, "xterm", stateHome, true});
+  terminal.AwaitPrompt();
+  terminal.Type(Keys("x*sin(x)", kEnter));
+  terminal.AwaitText(Echo("x*sin(x)"));
+  terminal.AwaitText("f'(x) = sin(x)+x*cos(x)\r");
+  terminal.AwaitPrompt();
+  terminal.Type(kCtrlD);
+  terminal.AwaitText("derive: cannot save history to " + stateHome + "/derive/history: ");
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST_F(LineEditing, CtrlCAbandonsTheLineBeingTyped) {
+  Terminal terminal(home_, Editing());
+  terminal.AwaitPrompt();
+  terminal.Type("sin(");
+  terminal.AwaitText("sin(");
+  terminal.Type(kCtrlC);
+  terminal.AwaitPrompt("\r\n");  // a fresh prompt on a line of its own
+  terminal.Type(Keys("x", kEnter));
+  terminal.AwaitText(Echo("x"));
+  // Nor is the abandoned line in the history: Up stops at the one before.
+  terminal.AwaitPrompt();
+  terminal.Type(Keys(kUp, kUp, kEnter));
+  const std::string screen = terminal.AwaitText(Echo("x"));
+  EXPECT_EQ(screen.find("sin(x"), std::string::npos) << Visible(screen);
+  terminal.AwaitPrompt();
+  terminal.Type(kCtrlD);
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST_F(LineEditing, TheStopWordEndsTheSession) {
+  Terminal terminal(home_, Editing());
+  terminal.AwaitPrompt();
+  terminal.Type(Keys("end", kEnter));
+  terminal.AwaitText(Echo("end"));
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+  EXPECT_EQ(terminal.Screen().find(kPrompt, terminal.Screen().find(Echo("end"))), std::string::npos)
+      << Visible(terminal.Screen());
+}
+
+TEST_F(LineEditing, WithoutEditingArrowKeysReachTheProgramAsTyped) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* term;
+  };
+  const Case kCases[] = {
+      {"--no-edit", {"--no-edit"}, "xterm"},
+      {"TERM=dumb", {}, "dumb"},
+      {"TERM empty", {}, ""},
+      {"TERM unset", {}, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Launch{c.arguments, c.term, FreshStateHome(), false});
+    terminal.AwaitPrompt();
+    // The driver reads the line: the cursor key's bytes are part of it.
+    terminal.Type(Keys("x", kLeft, kEnter));
+    terminal.AwaitText(Echo(Keys("x", kLeft)));
+    terminal.AwaitPrompt();
+    terminal.Type(kCtrlD);
+    EXPECT_EQ(terminal.ExitStatus(), 0);
+  }
+}
+
+TEST_F(LineEditing, HintsAppearOnTheTerminal) {
+  Terminal terminal(home_, Editing());
+  terminal.AwaitPrompt();
+  terminal.Type(Keys("foo(x)", kEnter));
+  terminal.AwaitText(Echo("foo(x)"));
+  terminal.AwaitText("derive: no rule for 'foo(x)'");
+  terminal.AwaitPrompt();
+  terminal.Type(kCtrlD);
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST_F(LineEditing, AChangeOfWindowSizeMidLineLosesNothing) {
+  Terminal terminal(home_, Editing());
+  terminal.AwaitPrompt();
+  terminal.Type("sin(");
+  terminal.AwaitText("sin(");
+  terminal.Resize(30, 100);
+  terminal.Type(Keys("x)", kEnter));
+  terminal.AwaitText(Echo("sin(x)"));
+  terminal.AwaitPrompt();
+  terminal.Type(kCtrlD);
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Writes the golden records: derives every input that make_inputs.py lists
+// with the engine this tool is linked against.
+//
+//   golden_dump LABEL < inputs.tsv > golden.tsv
+//
+// An input line is an escaped input alone (untouched budget), the input with
+// its free-blocks and reserved-stack settings, or the input and the word
+// "boundaries": the tool then finds, with this engine, the fewest free blocks
+// and the most reserved stack with which the input still gives its outcome,
+// and writes rows on both sides of each. LABEL names the engine in the header.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "golden_record.h"
+
+namespace derive::golden {
+namespace {
+
+// The fewest free blocks with which the input gives `untouched`; the search
+// relies on fewer blocks never making a derivation go further.
+std::int32_t PoolBoundary(const std::string& input, const std::string& untouched) {
+  const auto holds = [&](std::int32_t blocks) {
+    return OutcomeOf(input, {blocks, 0}) == untouched;
+  };
+  if (holds(0)) return 0;
+  std::int32_t fails = 0;
+  std::int32_t holdsAt = kPoolBlocks;
+  while (holdsAt - fails > 1) {
+    const std::int32_t middle = fails + (holdsAt - fails) / 2;
+    (holds(middle) ? holdsAt : fails) = middle;
+  }
+  return holdsAt;
+}
+
+// The most reserved stack with which the input gives `untouched`, on the
+// same reasoning.
+std::uint32_t StackBoundary(const std::string& input, const std::string& untouched) {
+  const auto holds = [&](std::uint32_t bytes) {
+    return OutcomeOf(input, {-1, bytes}) == untouched;
+  };
+  if (holds(kStackLimit)) return kStackLimit;
+  std::uint32_t holdsAt = 0;
+  std::uint32_t fails = kStackLimit;
+  while (fails - holdsAt > 1) {
+    const std::uint32_t middle = holdsAt + (fails - holdsAt) / 2;
+    (holds(middle) ? holdsAt : fails) = middle;
+  }
+  return holdsAt;
+}
+
+class Writer {
+ public:
+  void Row(const std::string& input, const Setting& setting) {
+    const std::string outcome = OutcomeOf(input, setting);
+    std::cout << Escape(input, true) << '\t' << setting.freeBlocks << '\t' << setting.reservedStack
+              << '\t' << outcome << '\n';
+    ++kinds_[outcome.front() == '=' ? "derivative" : outcome.substr(0, outcome.find('='))];
+  }
+
+  // Rows two either side of each boundary, a few far from it, and both
+  // starved at once.
+  void Boundaries(const std::string& input) {
+    const std::string untouched = OutcomeOf(input, {});
+    const std::int32_t pool = PoolBoundary(input, untouched);
+    const std::uint32_t stack = StackBoundary(input, untouched);
+
+    std::vector<std::int32_t> blocks = {0, 7, pool / 2, pool + 64, 2 * pool};
+    for (std::int32_t d = -2; d <= 2; ++d) blocks.push_back(pool + d);
+    std::erase_if(blocks, [](std::int32_t b) { return b < 0 || b > kPoolBlocks; });
+    for (const std::int32_t b : Sorted(blocks)) {
+      Check(input, b >= pool, OutcomeOf(input, {b, 0}) == untouched);
+      Row(input, {b, 0});
+    }
+
+    const auto s = static_cast<std::int64_t>(stack);
+    std::vector<std::int64_t> bytes = {1,
+                                       s / 2,
+                                       s - 1000,
+                                       s + 1000,
+                                       guard_state::kMostReservedStack,
+                                       guard_state::kMostReservedStack + 1,
+                                       kStackLimit};
+    for (std::int64_t d = -2; d <= 2; ++d) bytes.push_back(s + d);
+    std::erase_if(bytes, [](std::int64_t b) { return b < 1 || b > kStackLimit; });
+    for (const std::int64_t b : Sorted(bytes)) {
+      const auto reserved = static_cast<std::uint32_t>(b);
+      Check(input, reserved <= stack, OutcomeOf(input, {-1, reserved}) == untouched);
+      Row(input, {-1, reserved});
+    }
+
+    for (const auto& [b, r] :
+         {std::pair{pool, s}, {pool - 1, s}, {pool, s + 1}, {pool + 1, s - 1}}) {
+      if (b >= 0 && b <= kPoolBlocks && r >= 1 && r <= kStackLimit) {
+        Row(input, {b, static_cast<std::uint32_t>(r)});
+      }
+    }
+  }
+
+  void Summary() const {
+    for (const auto& [kind, count] : kinds_) {
+      std::cerr << "golden_dump: " << count << " records " << kind << '\n';
+    }
+  }
+
+ private:
+  template <typename T>
+  static std::vector<T> Sorted(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+  }
+
+  // The search assumed that starving a derivation further never helps it.
+  static void Check(const std::string& input, bool expected, bool holds) {
+    if (expected != holds) {
+      std::cerr << "golden_dump: the boundary of '" << Escape(input)
+                << "' is not where the search put it\n";
+    }
+  }
+
+  std::map<std::string, long> kinds_;
+};
+
+int Run(const std::string& label) {
+  std::ios::sync_with_stdio(false);
+  std::cout << "# Golden outcomes of the derive engine at " << label
+            << ". One record a line, fields separated by TAB:\n"
+               "# input, free pool blocks (-1: pool untouched), reserved stack bytes (0: none),\n"
+               "# outcome: '=' and the derivative, or !stack, !pool, !length, !empty.\n"
+               "# Escapes: \\\\ \\t \\n \\r and \\xHH for other bytes below 0x20 or from 0x7f,\n"
+               "# and for a leading '#'.\n"
+               "# Made by: python3 tests/golden/make_inputs.py | golden_dump "
+            << label
+            << "\n# with golden_dump linked against that engine (make_inputs.py says how).\n";
+  Writer writer;
+  std::string line;
+  long lineNumber = 0;
+  while (std::getline(std::cin, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.front() == '#') continue;
+    const std::vector<std::string_view> fields = Fields(line);
+    const std::optional<std::string> input = Unescape(fields[0]);
+    bool good = input.has_value() && input->size() <= ExprString::kCapacity;
+    if (good && fields.size() == 1) {
+      writer.Row(*input, {});
+    } else if (good && fields.size() == 2 && fields[1] == "boundaries") {
+      writer.Boundaries(*input);
+    } else if (good && fields.size() == 3) {
+      const Setting setting{std::atoi(std::string(fields[1]).c_str()),
+                            static_cast<std::uint32_t>(std::atol(std::string(fields[2]).c_str()))};
+      writer.Row(*input, setting);
+    } else {
+      good = false;
+    }
+    if (!good) {
+      std::cerr << "golden_dump: line " << lineNumber << " is no input record\n";
+      return 1;
+    }
+  }
+  writer.Summary();
+  std::cout.flush();
+  return std::cout.good() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace derive::golden
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: golden_dump LABEL < inputs.tsv > golden.tsv\n";
+    return 2;
+  }
+  return derive::golden::Run(argv[1]);
+}

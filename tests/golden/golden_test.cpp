@@ -1,0 +1,185 @@
+// The golden records against the engine as it is now: for every input and
+// budget recorded from the engine at 4926082, the same derivative byte for
+// byte, or the same failure for the same reason.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "golden_record.h"
+
+namespace derive::golden {
+namespace {
+
+struct Record {
+  long line = 0;
+  std::string input;
+  Setting setting;
+  std::string outcome;  // escaped, as in the file
+};
+
+struct Golden {
+  std::vector<Record> records;
+  std::vector<std::string> errors;
+};
+
+std::optional<long> Number(std::string_view field) {
+  const std::string text(field);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return value;
+}
+
+Golden Read(const char* path) {
+  Golden golden;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) golden.errors.push_back(std::string("cannot open ") + path);
+  std::string line;
+  long lineNumber = 0;
+  while (std::getline(file, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.front() == '#') continue;
+    const std::vector<std::string_view> fields = Fields(line);
+    std::optional<std::string> input;
+    std::optional<long> blocks;
+    std::optional<long> stack;
+    if (fields.size() == 4) {
+      input = Unescape(fields[0]);
+      blocks = Number(fields[1]);
+      stack = Number(fields[2]);
+    }
+    if (!input || input->size() > ExprString::kCapacity || !blocks || !stack || *blocks < -1 ||
+        *blocks > kPoolBlocks || *stack < 0 || *stack > static_cast<long>(kStackLimit) ||
+        fields[3].empty()) {
+      golden.errors.push_back("line " + std::to_string(lineNumber) + " is no record");
+      continue;
+    }
+    golden.records.push_back(
+        {lineNumber,
+         *input,
+         {static_cast<std::int32_t>(*blocks), static_cast<std::uint32_t>(*stack)},
+         std::string(fields[3])});
+  }
+  return golden;
+}
+
+const Golden& TheGolden() {
+  static const Golden golden = Read(DERIVE_GOLDEN_FILE);
+  return golden;
+}
+
+// The same derivation through Derive, whose cause must agree with the
+// shortage that DeriveExpression's caller reads.
+std::string ReportedOutcome(const std::string& input, const Setting& setting) {
+  Derivation derivation;
+  {
+    const Starvation starvation(setting);
+    derivation = Derive(ExprString(input));
+  }
+  std::string_view why = "!none";
+  switch (derivation.cause) {
+    case FailureCause::kEmptyInput:
+      why = "!empty";
+      break;
+    case FailureCause::kLength:
+      why = "!length";
+      break;
+    case FailureCause::kStackBudget:
+      why = "!stack";
+      break;
+    case FailureCause::kScratchPool:
+      why = "!pool";
+      break;
+    case FailureCause::kNone:
+      break;
+  }
+  return Written(derivation.failed, why, derivation.text);
+}
+
+TEST(GoldenRecords, EscapesReadBackEveryByte) {
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  const std::string escaped = Escape(every, true);
+  for (const char c : escaped) {
+    EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "an escaped text holds only printable bytes";
+  }
+  EXPECT_EQ(Unescape(escaped), every);
+  EXPECT_EQ(Escape("#x", true), "\\x23x");
+  EXPECT_EQ(Escape("#x"), "#x");
+  EXPECT_EQ(Unescape("a\\tb\\\\c\\x7F"), "a\tb\\c\x7f");
+  for (const char* broken : {"\\", "x\\q", "\\x4", "\\xg0"}) {
+    EXPECT_EQ(Unescape(broken), std::nullopt) << broken;
+  }
+}
+
+// A short or stale file must not pass for a complete one.
+TEST(GoldenRecords, CoverEveryOutcomeAndBudget) {
+  const Golden& golden = TheGolden();
+  for (const std::string& error : golden.errors)
+    ADD_FAILURE() << DERIVE_GOLDEN_FILE << ": " << error;
+  EXPECT_GE(golden.records.size(), 60000u);
+  long derived = 0, empty = 0, length = 0, stack = 0, pool = 0, starvedPool = 0, starvedStack = 0;
+  std::size_t longest = 0;
+  for (const Record& r : golden.records) {
+    const std::string kind = r.outcome.substr(0, r.outcome.find('='));
+    derived += kind.empty();
+    empty += kind == "!empty";
+    length += kind == "!length";
+    stack += kind == "!stack";
+    pool += kind == "!pool";
+    starvedPool += r.setting.freeBlocks >= 0;
+    starvedStack += r.setting.reservedStack > 0;
+    longest = std::max(longest, r.input.size());
+  }
+  EXPECT_GE(derived, 30000);
+  EXPECT_EQ(empty, 1);
+  EXPECT_GE(length, 1000);
+  EXPECT_GE(stack, 1000);
+  EXPECT_GE(pool, 1000);
+  EXPECT_GE(starvedPool, 2000);
+  EXPECT_GE(starvedStack, 2000);
+  EXPECT_EQ(longest, ExprString::kCapacity);
+}
+
+TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcome) {
+  constexpr int kReported = 20;
+  const Golden& golden = TheGolden();
+  ASSERT_FALSE(golden.records.empty()) << "no records in " << DERIVE_GOLDEN_FILE;
+  long mismatches = 0;
+  for (const Record& r : golden.records) {
+    const std::string expression = OutcomeOf(r.input, r.setting);
+    const std::string reported = ReportedOutcome(r.input, r.setting);
+    // A derivation gives back every block and byte it took, failed or not.
+    const bool whole = FreeStack() == kStackBytes && FreeHeap() == kHeapBytes;
+    if (expression == r.outcome && reported == r.outcome && whole) continue;
+    if (++mismatches > kReported) continue;
+    std::ostringstream message;
+    message << "golden.tsv line " << r.line << ": '" << Escape(r.input) << "' with free blocks "
+            << r.setting.freeBlocks << ", reserved stack " << r.setting.reservedStack
+            << "\n  recorded:                 " << r.outcome
+            << "\n  DeriveExpression gives:   " << expression
+            << "\n  Derive gives:             " << reported;
+    if (!whole) {
+      message << "\n  left free afterwards:     " << FreeStack() << " of " << kStackBytes
+              << " stack bytes, " << FreeHeap() / kScratchBlockBytes << " of " << kPoolBlocks
+              << " pool blocks";
+    }
+    ADD_FAILURE() << message.str();
+    if (!whole) break;  // every later record would run on the leftover budget
+  }
+  if (mismatches > kReported) {
+    ADD_FAILURE() << mismatches << " of " << golden.records.size() << " records differ; the first "
+                  << kReported << " are shown";
+  }
+}
+
+}  // namespace
+}  // namespace derive::golden
