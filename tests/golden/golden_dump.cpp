@@ -1,5 +1,7 @@
 // Writes the golden records: derives every input that make_inputs.py lists
-// with the engine this tool is linked against.
+// with the engine at 4926082, the one it is built against (make_inputs.py
+// has the commands; the tool is not built with the working tree, whose
+// engine has another interface).
 //
 //   golden_dump LABEL < inputs.tsv > golden.tsv
 //
@@ -19,6 +21,49 @@
 #include <vector>
 
 #include "golden_record.h"
+
+namespace derive::golden {
+namespace {
+
+// The engine of 4926082 keeps its budget in process-wide state, as the
+// guard tests of that time starved it.
+// Holds the setting's blocks and stack while it lives.
+class Starvation {
+ public:
+  explicit Starvation(const Setting& setting)
+      : charge_(static_cast<std::uint16_t>(setting.reservedStack)) {
+    if (setting.freeBlocks < 0) return;
+    const std::int32_t free = FreeHeap() / kScratchBlockBytes;
+    if (free > setting.freeBlocks) {
+      held_ =
+          std::make_unique<ScratchString[]>(static_cast<std::size_t>(free - setting.freeBlocks));
+    }
+  }
+
+ private:
+  StackCharge charge_;
+  std::unique_ptr<ScratchString[]> held_;
+};
+
+// One derivation under `setting`, through DeriveExpression and the guard's
+// record of the first shortage, which every engine so far has.
+std::string OutcomeOf(const std::string& input, const Setting& setting) {
+  bool failed = false;
+  ExprString text;
+  Shortage shortage = Shortage::kNone;
+  {
+    const Starvation starvation(setting);
+    // The empty input and a text cut by normalising fail before the engine
+    // clears its failure; cleared here so their cause is not the last one's.
+    ClearEngineFailure();
+    text = DeriveExpression(ExprString(input), failed);
+    shortage = FirstShortage();
+  }
+  return Written(failed, input.empty() ? "!empty" : ShortageName(shortage), text);
+}
+
+}  // namespace
+}  // namespace derive::golden
 
 namespace derive::golden {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The golden records, shared by the tool that writes them and the test that
-// replays them: the escapes, the budget settings and the outcome of one
-// derivation. It uses nothing of the engine beyond derive.h and the guard's
-// header, so that the tool builds against an older engine as well.
+// replays them: the escapes, the budget settings and how an outcome is
+// written. It uses nothing of the engine beyond derive.h and the guard's
+// constants, so that the tool builds against an older engine as well.
 
 #include <cstddef>
 #include <cstdint>
@@ -111,26 +111,8 @@ struct Setting {
   std::uint32_t reservedStack = 0;
 };
 
-inline constexpr std::int32_t kPoolBlocks = static_cast<std::int32_t>(guard_state::kBlockCount);
+inline constexpr std::int32_t kPoolBlocks = kHeapBytes / kScratchBlockBytes;
 inline constexpr std::uint32_t kStackLimit = kStackBytes;
-
-// Holds the setting's blocks and stack while it lives.
-class Starvation {
- public:
-  explicit Starvation(const Setting& setting)
-      : charge_(static_cast<std::uint16_t>(setting.reservedStack)) {
-    if (setting.freeBlocks < 0) return;
-    const std::int32_t free = FreeHeap() / kScratchBlockBytes;
-    if (free > setting.freeBlocks) {
-      held_ =
-          std::make_unique<ScratchString[]>(static_cast<std::size_t>(free - setting.freeBlocks));
-    }
-  }
-
- private:
-  StackCharge charge_;
-  std::unique_ptr<ScratchString[]> held_;
-};
 
 // Why a derivation failed, as the record writes it.
 inline std::string_view ShortageName(Shortage shortage) {
@@ -158,23 +140,6 @@ inline std::string Written(bool failed, std::string_view why, const ExprString& 
     outcome += Escape(text.View());
   }
   return outcome;
-}
-
-// One derivation under `setting`, through DeriveExpression and the guard's
-// record of the first shortage, which every engine so far has.
-inline std::string OutcomeOf(const std::string& input, const Setting& setting) {
-  bool failed = false;
-  ExprString text;
-  Shortage shortage = Shortage::kNone;
-  {
-    const Starvation starvation(setting);
-    // The empty input and a text cut by normalising fail before the engine
-    // clears its failure; cleared here so their cause is not the last one's.
-    ClearEngineFailure();
-    text = DeriveExpression(ExprString(input), failed);
-    shortage = FirstShortage();
-  }
-  return Written(failed, input.empty() ? "!empty" : ShortageName(shortage), text);
 }
 
 }  // namespace derive::golden

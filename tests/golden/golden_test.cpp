@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "entry/engine_state.h"
 #include "golden_record.h"
 
 namespace derive::golden {
@@ -76,32 +78,47 @@ const Golden& TheGolden() {
   return golden;
 }
 
-// The same derivation through Derive, whose cause must agree with the
-// shortage that DeriveExpression's caller reads.
-std::string ReportedOutcome(const std::string& input, const Setting& setting) {
-  Derivation derivation;
-  {
-    const Starvation starvation(setting);
-    derivation = Derive(ExprString(input));
+// Holds the setting's blocks and stack of `budget` while it lives, as the
+// guard tests starve it.
+class Starvation {
+ public:
+  Starvation(Budget& budget, const Setting& setting)
+      : charge_(budget, static_cast<std::uint16_t>(setting.reservedStack)) {
+    if (setting.freeBlocks < 0) return;
+    while (budget.FreeHeap() / kScratchBlockBytes > setting.freeBlocks) {
+      held_.push_back(std::make_unique<ScratchString>(budget));
+    }
   }
-  std::string_view why = "!none";
-  switch (derivation.cause) {
+
+ private:
+  StackCharge charge_;
+  std::vector<std::unique_ptr<ScratchString>> held_;
+};
+
+std::string_view CauseName(FailureCause cause) {
+  switch (cause) {
     case FailureCause::kEmptyInput:
-      why = "!empty";
-      break;
+      return "!empty";
     case FailureCause::kLength:
-      why = "!length";
-      break;
+      return "!length";
     case FailureCause::kStackBudget:
-      why = "!stack";
-      break;
+      return "!stack";
     case FailureCause::kScratchPool:
-      why = "!pool";
-      break;
+      return "!pool";
     case FailureCause::kNone:
       break;
   }
-  return Written(derivation.failed, why, derivation.text);
+  return "!none";
+}
+
+std::string WrittenOutcome(const Derivation& derivation) {
+  return Written(derivation.failed, CauseName(derivation.cause), derivation.text);
+}
+
+// One derivation under `setting`, on an engine of the test's own.
+std::string OutcomeOf(EngineState& state, const std::string& input, const Setting& setting) {
+  const Starvation starvation(state.differentiator.Resources(), setting);
+  return WrittenOutcome(DeriveOn(state, ExprString(input)));
 }
 
 TEST(GoldenRecords, EscapesReadBackEveryByte) {
@@ -154,22 +171,27 @@ TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcome) {
   const Golden& golden = TheGolden();
   ASSERT_FALSE(golden.records.empty()) << "no records in " << DERIVE_GOLDEN_FILE;
   long mismatches = 0;
+  const auto state = std::make_unique<EngineState>();
+  const Budget& budget = state->differentiator.Resources();
   for (const Record& r : golden.records) {
-    const std::string expression = OutcomeOf(r.input, r.setting);
-    const std::string reported = ReportedOutcome(r.input, r.setting);
+    const std::string expression = OutcomeOf(*state, r.input, r.setting);
+    // Where the budget is untouched, the calling thread's engine must agree.
+    const bool untouched = r.setting.freeBlocks < 0 && r.setting.reservedStack == 0;
+    const std::string reported =
+        untouched ? WrittenOutcome(Derive(ExprString(r.input))) : expression;
     // A derivation gives back every block and byte it took, failed or not.
-    const bool whole = FreeStack() == kStackBytes && FreeHeap() == kHeapBytes;
+    const bool whole = budget.FreeStack() == kStackBytes && budget.FreeHeap() == kHeapBytes;
     if (expression == r.outcome && reported == r.outcome && whole) continue;
     if (++mismatches > kReported) continue;
     std::ostringstream message;
     message << "golden.tsv line " << r.line << ": '" << Escape(r.input) << "' with free blocks "
             << r.setting.freeBlocks << ", reserved stack " << r.setting.reservedStack
             << "\n  recorded:                 " << r.outcome
-            << "\n  DeriveExpression gives:   " << expression
-            << "\n  Derive gives:             " << reported;
+            << "\n  an engine gives:          " << expression
+            << "\n  the thread's engine:      " << reported;
     if (!whole) {
-      message << "\n  left free afterwards:     " << FreeStack() << " of " << kStackBytes
-              << " stack bytes, " << FreeHeap() / kScratchBlockBytes << " of " << kPoolBlocks
+      message << "\n  left free afterwards:     " << budget.FreeStack() << " of " << kStackBytes
+              << " stack bytes, " << budget.FreeHeap() / kScratchBlockBytes << " of " << kPoolBlocks
               << " pool blocks";
     }
     ADD_FAILURE() << message.str();
