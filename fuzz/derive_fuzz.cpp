@@ -16,6 +16,7 @@
 
 #include "batch.h"
 #include "derivation_loop.h"
+#include "derivation_pool.h"
 #include "derive/derive.h"
 #include "diagnostics.h"
 #include "entry/engine_state.h"
@@ -143,9 +144,23 @@ std::size_t CountLines(std::string_view text) {
   return lines;
 }
 
-// Batch mode: one LF-ended output line per input line, whatever the bytes,
-// and a diagnostic on every line that has no derivative.
-void CheckBatch(std::string_view input) {
+// Pools of one job and of several, for the whole run.
+derive::console::DerivationPool& FuzzPool(std::size_t jobs) {
+  static derive::console::DerivationPool one(1);
+  static derive::console::DerivationPool three(3);
+  return jobs == 1 ? one : three;
+}
+
+struct BatchRun {
+  std::string output;
+  std::string errors;
+  derive::console::ExitStatus status;
+};
+
+// Batch mode on `jobs` threads: one LF-ended output line per input line,
+// whatever the bytes, and a diagnostic on every line that has no
+// derivative.
+BatchRun CheckBatch(std::string_view input, std::size_t jobs) {
   const MemoryFile in(input);
   const MemoryFile out;
   derive::console::MemoryByteSink errors;
@@ -154,7 +169,7 @@ void CheckBatch(std::string_view input) {
   {
     derive::console::FdByteSource source(in.Fd());
     derive::console::FdByteSink sink(out.Fd());
-    status = derive::console::RunBatch(FuzzEngine(), source, "-", sink, diagnostics);
+    status = derive::console::RunBatch(FuzzPool(jobs), source, "-", sink, diagnostics);
     sink.Flush();
   }
   const std::string output = out.Contents();
@@ -168,6 +183,7 @@ void CheckBatch(std::string_view input) {
   Require(!emptyLine || !errors.Contents().empty(), "a line without a derivative is reported");
   Require(errors.Contents().empty() || errors.Contents().starts_with("derive: -:"),
           "diagnostics name the input and the line");
+  return {output, errors.Contents(), status};
 }
 
 // An output that fails at once: nothing more is read, and the error stays.
@@ -212,7 +228,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(RunConsoleOnFiles(bytes, derive::console::FdByteSink::kBlockBytes) == whole,
           "the transcript through file descriptors is the same");
   Require(RunConsoleOnFiles(bytes, 5) == whole, "small output blocks change nothing");
-  CheckBatch(bytes);
+  const BatchRun alone = CheckBatch(bytes, 1);
+  const BatchRun together = CheckBatch(bytes, 3);
+  Require(alone.output == together.output && alone.errors == together.errors &&
+              alone.status == together.status,
+          "batch mode gives the same for every number of jobs");
   CheckFailedOutput(bytes);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "derive/expr_string.h"
 #include "fd_stream.h"
@@ -39,10 +40,9 @@ class InputFile {
   int error_ = 0;
 };
 
-}  // namespace
-
-ExitStatus RunBatch(Engine& engine, ByteSource& input, std::string_view name, ByteSink& output,
-                    Diagnostics& diagnostics) {
+// One line at a time, on one engine.
+ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view name, ByteSink& output,
+                         Diagnostics& diagnostics) {
   FlushingSource flushingInput(input, output);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
@@ -53,6 +53,96 @@ ExitStatus RunBatch(Engine& engine, ByteSource& input, std::string_view name, By
       status = ExitStatus::kNoDerivative;
     }
   }
+  return status;
+}
+
+// The lines read but not yet written, derived together on the pool.
+class PendingLines {
+ public:
+  // Lines held at most before they are derived and written, read or not.
+  static constexpr std::size_t kMostHeld = 4096;
+
+  PendingLines(DerivationPool& pool, std::string_view name, ByteSink& output,
+               Diagnostics& diagnostics)
+      : pool_(pool), name_(name), output_(output), diagnostics_(diagnostics) {}
+
+  void Add(const ExprString& line, bool cut) {
+    texts_.push_back(line);
+    cut_.push_back(cut ? 1 : 0);
+    if (texts_.size() == kMostHeld) WriteAll();
+  }
+
+  // Derives the lines held and writes them in order.
+  void WriteAll() {
+    if (texts_.empty()) return;
+    results_.resize(texts_.size());
+    pool_.DeriveAll(texts_, results_);
+    for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0; ++i) {
+      if (!WriteDerivativeLine(results_[i], texts_[i], cut_[i] != 0,
+                               Location::FileLine(name_, written_ + i + 1), InputUnit::kLine,
+                               output_, diagnostics_)) {
+        status_ = ExitStatus::kNoDerivative;
+      }
+    }
+    written_ += texts_.size();
+    texts_.clear();
+    cut_.clear();
+  }
+
+  [[nodiscard]] ExitStatus Status() const { return status_; }
+
+ private:
+  DerivationPool& pool_;
+  std::string_view name_;
+  ByteSink& output_;
+  Diagnostics& diagnostics_;
+  std::vector<ExprString> texts_;
+  std::vector<char> cut_;
+  std::vector<Derivation> results_;
+  std::size_t written_ = 0;
+  ExitStatus status_ = ExitStatus::kSuccess;
+};
+
+// Before every read the lines held are derived and written, and the output
+// flushed: the read may wait, and whoever waits for those answers must have
+// them first. Once the output has failed nothing more is read.
+class WritingSource final : public ByteSource {
+ public:
+  WritingSource(ByteSource& input, ByteSink& output, PendingLines& pending)
+      : input_(input), output_(output), pending_(pending) {}
+  std::size_t Read(std::span<char> buffer) override {
+    pending_.WriteAll();
+    output_.Flush();
+    if (output_.Error() != 0) return 0;
+    return input_.Read(buffer);
+  }
+  [[nodiscard]] int Error() const override { return input_.Error(); }
+
+ private:
+  ByteSource& input_;
+  ByteSink& output_;
+  PendingLines& pending_;
+};
+
+// The lines of each read together, on all the pool's threads.
+ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view name,
+                       ByteSink& output, Diagnostics& diagnostics) {
+  PendingLines pending(pool, name, output, diagnostics);
+  WritingSource writingInput(input, output, pending);
+  LineReader reader(writingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
+  ExprString line;
+  while (reader.ReadLine(line) && output.Error() == 0) pending.Add(line, reader.LastLineCut());
+  pending.WriteAll();
+  return pending.Status();
+}
+
+}  // namespace
+
+ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
+                    ByteSink& output, Diagnostics& diagnostics) {
+  const ExitStatus status = pool.Jobs() == 1
+                                ? RunLineByLine(pool.Own(), input, name, output, diagnostics)
+                                : RunTogether(pool, input, name, output, diagnostics);
   if (input.Error() != 0) {
     diagnostics.ReportIoError(Location::File(name), "read error", input.Error());
     return ExitStatus::kTrouble;
@@ -60,18 +150,18 @@ ExitStatus RunBatch(Engine& engine, ByteSource& input, std::string_view name, By
   return status;
 }
 
-ExitStatus RunBatchFiles(Engine& engine, std::span<const std::string_view> files, ByteSink& output,
-                         Diagnostics& diagnostics) {
+ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
+                         ByteSink& output, Diagnostics& diagnostics) {
   if (files.empty()) {
     FdByteSource input(STDIN_FILENO);
-    return RunBatch(engine, input, kStandardInput, output, diagnostics);
+    return RunBatch(pool, input, kStandardInput, output, diagnostics);
   }
   ExitStatus status = ExitStatus::kSuccess;
   for (const std::string_view name : files) {
     if (output.Error() != 0) break;
     if (name == kStandardInput) {
       FdByteSource input(STDIN_FILENO);
-      status = Worse(status, RunBatch(engine, input, name, output, diagnostics));
+      status = Worse(status, RunBatch(pool, input, name, output, diagnostics));
       continue;
     }
     const InputFile file{std::string(name)};
@@ -81,7 +171,7 @@ ExitStatus RunBatchFiles(Engine& engine, std::span<const std::string_view> files
       continue;
     }
     FdByteSource input(file.Fd());
-    status = Worse(status, RunBatch(engine, input, name, output, diagnostics));
+    status = Worse(status, RunBatch(pool, input, name, output, diagnostics));
   }
   return status;
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
-#include "derive/derive.h"
+#include "derivation_pool.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 
@@ -15,12 +15,17 @@ namespace derive::console {
 // line, in order. `name` is what diagnostics call the input ("-" for
 // standard input). Stops at once when the output fails; a read error is
 // reported, and ends this input with kTrouble.
-ExitStatus RunBatch(Engine& engine, ByteSource& input, std::string_view name, ByteSink& output,
-                    Diagnostics& diagnostics);
+//
+// With more than one job the lines that each read brings are derived
+// together on the pool's threads and then written in order, so the output
+// is the same for every number of jobs; everything read so far is written
+// before the next read may wait.
+ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
+                    ByteSink& output, Diagnostics& diagnostics);
 
 // Batch mode over the named files in order, "-" being standard input. A
 // file that cannot be opened or read is reported, and the next one taken.
-ExitStatus RunBatchFiles(Engine& engine, std::span<const std::string_view> files, ByteSink& output,
-                         Diagnostics& diagnostics);
+ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
+                         ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

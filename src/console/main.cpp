@@ -6,6 +6,7 @@
 #include "argument_mode.h"
 #include "batch.h"
 #include "derivation_loop.h"
+#include "derivation_pool.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 #include "fd_stream.h"
@@ -66,8 +67,10 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
   switch (options.mode) {
     case Options::Mode::kArguments:
       return derive::console::DeriveArguments(engine, options.operands, output, diagnostics);
-    case Options::Mode::kBatch:
-      return derive::console::RunBatchFiles(engine, options.operands, output, diagnostics);
+    case Options::Mode::kBatch: {
+      derive::console::DerivationPool pool(options.jobs);
+      return derive::console::RunBatchFiles(pool, options.operands, output, diagnostics);
+    }
     case Options::Mode::kDialogue:
       break;
   }
@@ -82,7 +85,10 @@ int main(int argc, char** argv) {
   derive::console::FdByteSink errors(STDERR_FILENO, kErrorBlockBytes);
   Diagnostics diagnostics(errors, &output);
   if (options.action == Options::Action::kUsageError) {
-    // getopt has said what was wrong.
+    // getopt has said what was wrong, or the options say it.
+    if (!options.usageError.empty()) {
+      diagnostics.Report(derive::console::Location::None(), options.usageError);
+    }
     errors.Write(derive::console::kTryHelpText);
     errors.Flush();
     return static_cast<int>(ExitStatus::kTrouble);

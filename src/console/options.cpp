@@ -2,7 +2,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace derive::console {
 
@@ -11,12 +15,20 @@ namespace {
 enum LongOnly : int { kNoEdit = 256, kHelp, kVersion };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},
-    {"no-edit", no_argument, nullptr, kNoEdit},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},        {"jobs", required_argument, nullptr, 'j'},
+    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
 };
+
+// -j N: a whole number, 0 for every core, at most kMostJobs.
+bool ReadJobs(std::string_view text, std::size_t& jobs) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if (value == 0) value = std::max(1u, std::thread::hardware_concurrency());
+  jobs = std::min(value, kMostJobs);
+  return true;
+}
 
 }  // namespace
 
@@ -32,6 +44,8 @@ const std::string_view kUsageText =
     "  -b, --batch     read one expression per line from each FILE (standard input\n"
     "                    when FILE is - or missing) and write one line for each:\n"
     "                    its derivative, or an empty line where there is none\n"
+    "  -j, --jobs=N    derive the batch lines on N threads (0: one per core); the\n"
+    "                    output is the same for every N\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -67,11 +81,17 @@ Options ParseOptions(int argc, char* const* argv) {
   optind = 0;  // a whole new scan, in tests too
   opterr = 1;
   for (;;) {
-    const int option = getopt_long(count, args.data(), "b", kLongOptions, nullptr);
+    const int option = getopt_long(count, args.data(), "bj:", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'b':
         options.mode = Options::Mode::kBatch;
+        break;
+      case 'j':
+        if (!ReadJobs(optarg, options.jobs)) {
+          options.action = Options::Action::kUsageError;
+          options.usageError = std::string("invalid number of jobs: '") + optarg + "'";
+        }
         break;
       case kNoEdit:
         options.lineEditing = false;

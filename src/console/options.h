@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +19,16 @@ struct Options {
   Action action = Action::kRun;
   Mode mode = Mode::kDialogue;
   bool lineEditing = true;  // --no-edit turns it off
+  // Threads, each with its own engine, that derive batch lines (-j); 0 asks
+  // for one per core.
+  std::size_t jobs = 1;
   std::vector<std::string_view> operands;
+  // What was wrong with the command line, when getopt has not said it.
+  std::string usageError;
 };
+
+// The most threads -j gives: each holds an engine of a little over 1 MiB.
+inline constexpr std::size_t kMostJobs = 256;
 
 // Parses `argv` with getopt_long, GNU style: options and operands in any
 // order, "--" ending the options. getopt's own messages on a usage error

@@ -15,5 +15,9 @@ namespace derive::console {
 bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
                          const Location& where, InputUnit unit, ByteSink& output,
                          Diagnostics& diagnostics);
+// The same for an expression already derived.
+bool WriteDerivativeLine(const Derivation& derivation, const ExprString& expression, bool cut,
+                         const Location& where, InputUnit unit, ByteSink& output,
+                         Diagnostics& diagnostics);
 
 }  // namespace derive::console

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace derive::console {
@@ -71,6 +73,26 @@ TEST(Options, OperandsKeepTheirOrderAndDashDashEndsOptions) {
   EXPECT_EQ(Operands({"x^2", "-b", "sin(x)"}), (std::vector<std::string>{"x^2", "sin(x)"}));
   EXPECT_EQ(Operands({"--", "-x", "--help"}), (std::vector<std::string>{"-x", "--help"}));
   EXPECT_EQ(Operands({"-b", "-"}), (std::vector<std::string>{"-"}));
+}
+
+TEST(Options, JobsAreAWholeNumberZeroForEveryCore) {
+  const auto jobs = [](std::vector<std::string> words) {
+    words.insert(words.begin(), "derive");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(words.size()), argv.data());
+  };
+  EXPECT_EQ(jobs({}).jobs, 1u);
+  EXPECT_EQ(jobs({"-j", "4", "-b"}).jobs, 4u);
+  EXPECT_EQ(jobs({"--jobs=3"}).jobs, 3u);
+  EXPECT_EQ(jobs({"-j0"}).jobs, std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(jobs({"-j", "100000"}).jobs, kMostJobs);
+  for (const char* wrong : {"x", "-1", "2x", ""}) {
+    const Options options = jobs({"-j", wrong});
+    EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
+    EXPECT_EQ(options.usageError, std::string("invalid number of jobs: '") + wrong + "'");
+  }
 }
 
 // getopt speaks for the program by its own name, not by the path it was

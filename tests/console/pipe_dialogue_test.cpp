@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,7 +31,8 @@ constexpr std::chrono::seconds kPatience{10};
 
 class RunningProgram {
  public:
-  RunningProgram() {
+  // The program with `args` after its name.
+  explicit RunningProgram(std::vector<const char*> args = {}) {
     signal(SIGPIPE, SIG_IGN);  // a program that died must fail the test, not end it
     int toChild[2];
     int fromChild[2];
@@ -42,7 +45,9 @@ class RunningProgram {
       close(toChild[1]);
       close(fromChild[0]);
       close(fromChild[1]);
-      execl(DERIVE_BINARY, "derive", static_cast<char*>(nullptr));
+      args.insert(args.begin(), "derive");
+      args.push_back(nullptr);
+      execv(DERIVE_BINARY, const_cast<char* const*>(args.data()));
       _exit(127);
     }
     close(toChild[0]);
@@ -168,6 +173,26 @@ TEST(PipeDialogue, EndOfInputEndsTheDialogue) {
   program.CloseInput();
   ASSERT_EQ(program.Await(2), "\r\n");
   EXPECT_TRUE(program.ExitsWith(0));
+}
+
+// Batch mode answers each line before the next one is written too, on one
+// thread or on several: a script may drive it line by line.
+TEST(PipeDialogue, BatchModeAnswersEachLineBeforeTheNext) {
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"-b"}, std::vector<const char*>{"-j", "3", "-b"}}) {
+    SCOPED_TRACE(args.size() == 1 ? "one thread" : "three threads");
+    RunningProgram program(args);
+    ASSERT_TRUE(program.Started());
+    for (const auto& [typed, answer] : {std::pair{"x^2\n", "2*x\n"},
+                                        {"sin(x)\r\n", "cos(x)\n"},
+                                        {"exp(x)\n", "\n"},
+                                        {"x*x\n", "x+x\n"}}) {
+      program.Type(typed);
+      ASSERT_EQ(program.Await(std::string_view(answer).size()), answer) << typed;
+    }
+    program.CloseInput();
+    EXPECT_TRUE(program.ExitsWith(1));
+  }
 }
 
 }  // namespace

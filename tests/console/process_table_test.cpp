@@ -364,6 +364,23 @@ const FixtureFile kFixtureFiles[] = {
                         kLongFailingLine + "\nx*exp(x)\n2x\nsin(foo(x))\nx*\nx*sin(x)"},
 };
 
+// What failing.txt gives, on one thread or on several.
+const std::string kFailingOut = "2*x\n\n\n\n\n2*x\n2*x\n\n\n\n\n\nsin(x)+x*cos(x)\n";
+const std::string kFailingErr =
+    "derive: failing.txt:2: empty line\n"
+    "derive: failing.txt:3: no rule for 'exp(x)'\n"
+    "derive: failing.txt:4: no rule for 'sinn(x)'\n"
+    "derive: failing.txt:5: derivative longer than 255 characters\n"
+    "derive: failing.txt:6: warning: unbalanced parentheses\n"
+    "derive: failing.txt:7: warning: line cut to 255 characters\n"
+    "derive: failing.txt:8: warning: line cut to 255 characters\n"
+    "derive: failing.txt:8: no rule for 'exp(x)'\n"
+    "derive: failing.txt:9: no rule for 'exp(x)'\n"
+    "derive: failing.txt:10: no rule for '2x'\n"
+    "derive: failing.txt:11: no rule for 'foo(x)'\n"
+    // A missing operand leaves the empty text, which is no derivative.
+    "derive: failing.txt:12: derivative is empty\n";
+
 struct Case {
   const char* name = "";
   std::vector<std::string> args{};
@@ -411,21 +428,18 @@ const Case kCases[] = {
      .ending = "exit 1"},
     {.name = "BatchFailingLines",
      .args = {"-b", "failing.txt"},
-     .out = "2*x\n\n\n\n\n2*x\n2*x\n\n\n\n\n\nsin(x)+x*cos(x)\n",
-     .err = "derive: failing.txt:2: empty line\n"
-            "derive: failing.txt:3: no rule for 'exp(x)'\n"
-            "derive: failing.txt:4: no rule for 'sinn(x)'\n"
-            "derive: failing.txt:5: derivative longer than 255 characters\n"
-            "derive: failing.txt:6: warning: unbalanced parentheses\n"
-            "derive: failing.txt:7: warning: line cut to 255 characters\n"
-            "derive: failing.txt:8: warning: line cut to 255 characters\n"
-            "derive: failing.txt:8: no rule for 'exp(x)'\n"
-            "derive: failing.txt:9: no rule for 'exp(x)'\n"
-            "derive: failing.txt:10: no rule for '2x'\n"
-            "derive: failing.txt:11: no rule for 'foo(x)'\n"
-            // A missing operand leaves the empty text, which is no derivative.
-            "derive: failing.txt:12: derivative is empty\n",
+     .out = kFailingOut,
+     .err = kFailingErr,
      .ending = "exit 1"},
+    {.name = "BatchOnFourThreadsGivesTheSame",
+     .args = {"-j", "4", "-b", "failing.txt"},
+     .out = kFailingOut,
+     .err = kFailingErr,
+     .ending = "exit 1"},
+    {.name = "JobsMustBeANumber",
+     .args = {"--jobs=many", "-b"},
+     .err = "derive: invalid number of jobs: 'many'\n" + std::string(kTryHelp),
+     .ending = "exit 2"},
     {.name = "BatchEmptyFile", .args = {"-b", "empty.txt"}, .ending = "exit 0"},
     {.name = "BatchLineNumbersPerFile",
      .args = {"-b", "later.txt", "later.txt"},
@@ -619,6 +633,7 @@ TEST(ProcessTablePipes, ClosedReaderEndsAnEndlessInput) {
   const Mode kModes[] = {
       {{}, Cycle("x*sin(x)", "sin(x)+x*cos(x)") + std::string(kPrompt) + "f(x) = x*sin(x)\r\n"},
       {{"-b"}, Repeat("sin(x)+x*cos(x)\n", 3)},
+      {{"-j", "3", "-b"}, Repeat("sin(x)+x*cos(x)\n", 3)},
   };
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(mode.args.empty() ? "dialogue" : "batch");
@@ -647,6 +662,7 @@ TEST(ProcessTablePipes, NonBlockingOutputReadLate) {
   };
   const Mode kModes[] = {
       {"batch", {"-b"}, 100000, Repeat("sin(x)+x*cos(x)\n", 100000)},
+      {"batch on three threads", {"-j", "3", "-b"}, 100000, Repeat("sin(x)+x*cos(x)\n", 100000)},
       {"dialogue",
        {},
        30000,
@@ -678,6 +694,7 @@ TEST(ProcessTablePipes, NonBlockingInputWrittenLate) {
   const Mode kModes[] = {
       {"batch", {"-b"}, Repeat("2*x\n", 4000)},
       {"batch dash", {"-b", "-"}, Repeat("2*x\n", 4000)},
+      {"batch on three threads", {"-j", "3", "-b"}, Repeat("2*x\n", 4000)},
       {"dialogue", {}, Repeat(Cycle("x^2", "2*x"), 4000) + std::string(kPrompt) + "\r\n"},
   };
   for (const Mode& mode : kModes) {
