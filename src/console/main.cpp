@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
   const Options options = derive::console::ParseOptions(argc, argv);
   derive::console::FdByteSink output(STDOUT_FILENO);
   derive::console::FdByteSink errors(STDERR_FILENO, kErrorBlockBytes);
-  Diagnostics diagnostics(errors, &output);
+  // On a terminal the two streams must read in order; elsewhere the output
+  // stays in whole blocks.
+  Diagnostics diagnostics(errors, isatty(STDOUT_FILENO) ? &output : nullptr);
   if (options.action == Options::Action::kUsageError) {
     // getopt has said what was wrong, or the options say it.
     if (!options.usageError.empty()) {
