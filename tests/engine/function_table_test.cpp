@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "case_table.h"
 #include "rules/function_table.h"
 
 namespace derive {
@@ -41,6 +42,25 @@ TEST(FunctionTable, FindsTheLongestNameThatBeginsTheFactor) {
   EXPECT_EQ(FindFunction("SIN(x)"), nullptr);
   EXPECT_EQ(FindFunction("exp(x)"), nullptr);
   EXPECT_EQ(FindFunction("l"), nullptr);
+}
+
+// A function added to the table comes with rows of its own in the case
+// table: one whose argument is x alone (the template for a derivative of
+// "1") and one with any other argument.
+TEST(FunctionTable, EveryFunctionHasRowsForBothOfItsTemplates) {
+  const std::vector<testing::DerivativeCase> rows = testing::ReadCaseTable(DERIVE_CASES_FILE);
+  ASSERT_FALSE(rows.empty());
+  for (const FunctionRule& rule : kFunctionRules) {
+    int plain = 0;
+    int other = 0;
+    for (const testing::DerivativeCase& row : rows) {
+      if (FindFunction(row.input) != &rule) continue;
+      const std::string_view argument = std::string_view(row.input).substr(rule.name.size());
+      (argument == "(x)" || argument == "x" ? plain : other) += 1;
+    }
+    EXPECT_GT(plain, 0) << rule.name << " has no row such as " << rule.name << "(x)";
+    EXPECT_GT(other, 0) << rule.name << " has no row with another argument";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "rules/function_table.h"
+
 namespace numeric_check {
 
 std::uint64_t SplitMix64::Next() {
@@ -23,11 +25,12 @@ namespace {
 // How tightly a piece holds together, loosest first.
 enum class Level { kSum, kNegation, kProduct, kPower, kAtom };
 
-constexpr std::array<std::string_view, 27> kFunctionNames = {
-    "arccosech", "arccotanh", "arccosec", "arccotan", "arcsinh", "arccosh", "arctanh",
-    "arcsech",   "arctan",    "arcsin",   "arccos",   "arcsec",  "cosech",  "cotanh",
-    "cotan",     "cosec",     "sinh",     "cosh",     "tanh",    "sech",    "sqrt",
-    "sec",       "abs",       "sin",      "cos",      "tan",     "ln"};
+// The engine's own list: a function added there is generated here too.
+const std::array<std::string_view, derive::kFunctionCount> kFunctionNames = [] {
+  std::array<std::string_view, derive::kFunctionCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = derive::kFunctionRules[i].name;
+  return names;
+}();
 
 // Exponents the decrement handles exactly: at most four decimals, and the
 // three values it marks (0, 1, 2) in more than one spelling.
