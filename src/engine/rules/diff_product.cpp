@@ -1,5 +1,9 @@
+#include <array>
+#include <string_view>
+
 #include "rules/operands.h"
 #include "rules/sum_frame.h"
+#include "rules/template_fill.h"
 #include "rules/wrapping.h"
 #include "scan/scanners.h"
 #include "text/stack_charges.h"
@@ -8,42 +12,68 @@ namespace derive {
 
 namespace {
 
+// The shortcuts of the product rule, by which derivatives are "1". The first
+// row whose wants hold is taken; before its template is filled, the
+// operands it names are wrapped for a sum, in that order.
+enum class Want : unsigned char { kAny, kOne };
+enum class Wrapped : unsigned char { kNone, kU, kV, kVThenU, kConstant };
+
+struct ProductRow {
+  Want du, dv;
+  Wrapped wrapped;
+  std::string_view pattern;
+};
+
+constexpr Want _ = Want::kAny;
+constexpr Want I = Want::kOne;
+
+// (u*v)' = v*u' + u*v', leaving out a derivative of "1".
+constexpr std::array<ProductRow, 4> kProductRows = {{
+    //  du dv
+    {I, I, Wrapped::kNone, "{u}+{v}"},
+    {I, _, Wrapped::kU, "{v}+{u}*{dv}"},
+    {_, I, Wrapped::kV, "{v}*{du}+{u}"},
+    {_, _, Wrapped::kVThenU, "{v}*{du}+{u}*{dv}"},
+}};
+
+// (c*w)' = c*w': the constant factor comes first, and stands alone when w'
+// is "1". Here u is the constant and du the derivative of the other factor.
+constexpr std::array<ProductRow, 2> kConstantFactorRows = {{
+    {I, _, Wrapped::kNone, "{c}"},
+    {_, _, Wrapped::kConstant, "{c}*{dw}"},
+}};
+
+bool Holds(Want want, const ExprString& text) { return want == Want::kAny || text == "1"; }
+
+template <std::size_t kCount>
+const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const ExprString& du,
+                            const ExprString& dv) {
+  for (const ProductRow& row : rows) {
+    if (Holds(row.du, du) && Holds(row.dv, dv)) return row;
+  }
+  return rows.back();
+}
+
 // The joins run after the recursion has returned, in frames of their own
 // (noinline): their temporaries would otherwise take stack in every level.
 
-// (c*w)' = c*w': the constant factor comes first, and stands alone when w'
-// is "1".
 [[gnu::noinline]] void JoinConstantTimes(Budget& budget, ExprString& out, ExprString& constant,
                                          ExprString& derivative) {
   WrapSum(budget, derivative);
-  if (derivative == "1") {
-    out = constant;
-    return;
-  }
-  WrapSum(budget, constant);
-  Join(budget, out, {constant.View(), "*", derivative.View()});
+  const ProductRow& row = ChooseRow(kConstantFactorRows, derivative, derivative);
+  if (row.wrapped == Wrapped::kConstant) WrapSum(budget, constant);
+  FillTemplate(budget, out, row.pattern, {{"c", constant.View()}, {"dw", derivative.View()}});
 }
 
-// v*u' + u*v', leaving out a derivative of "1".
 [[gnu::noinline]] void JoinProduct(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
                                    ExprString& du, ExprString& dv) {
   WrapSum(budget, du);
   WrapSum(budget, dv);
-  const bool duIsOne = du == "1";
-  const bool dvIsOne = dv == "1";
-  if (duIsOne && dvIsOne) {
-    Join(budget, out, {u.View(), "+", v.View()});
-  } else if (duIsOne) {
-    WrapSum(budget, u);
-    Join(budget, out, {v.View(), "+", u.View(), "*", dv.View()});
-  } else if (dvIsOne) {
-    WrapSum(budget, v);
-    Join(budget, out, {v.View(), "*", du.View(), "+", u.View()});
-  } else {
-    WrapSum(budget, v);
-    WrapSum(budget, u);
-    Join(budget, out, {v.View(), "*", du.View(), "+", u.View(), "*", dv.View()});
-  }
+  const ProductRow& row = ChooseRow(kProductRows, du, dv);
+  if (row.wrapped == Wrapped::kV || row.wrapped == Wrapped::kVThenU) WrapSum(budget, v);
+  if (row.wrapped == Wrapped::kU || row.wrapped == Wrapped::kVThenU) WrapSum(budget, u);
+  FillTemplate(budget, out, row.pattern,
+               {{"u", u.View()}, {"v", v.View()}, {"du", du.View()}, {"dv", dv.View()}});
 }
 
 }  // namespace
