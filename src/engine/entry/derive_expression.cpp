@@ -74,9 +74,9 @@ Derivation Engine::Derive(std::string_view expression) {
 
 EngineState& StateOf(Engine& engine) { return *engine.state_; }
 
-Derivation Derive(ExprString expression) { return ThreadEngine().Derive(expression); }
+Derivation Derive(const ExprString& expression) { return ThreadEngine().Derive(expression); }
 
-ExprString DeriveExpression(ExprString expression, bool& failed) {
+ExprString DeriveExpression(const ExprString& expression, bool& failed) {
   Derivation derivation = ThreadEngine().Derive(expression);
   failed = derivation.failed;
   return derivation.text;

@@ -38,8 +38,8 @@ class Differentiator {
 
   // The entry of the recursion: every level that needs the derivative of a
   // piece of text calls DiffSum on it. DiffSum works on its own copy of
-  // `expression`.
-  void DiffSum(const ExprString& expression, ExprString& DerivativeOut);
+  // `given`.
+  void DiffSum(const ExprString& given, ExprString& DerivativeOut);
   void DiffProduct(SumFrame& frame);
   void DiffQuotient(SumFrame& frame);
   void DiffFactor(SumFrame& frame);

@@ -15,7 +15,7 @@ namespace derive {
 // as infix text, for example "x*sin(x)" -> "sin(x)+x*cos(x)", "x*x" -> "x+x".
 //
 // In: an expression of at most 255 characters (an ExprString holds no more),
-// in the console's expression language. It is taken by value: the engine
+// in the console's expression language. It is read only: the engine
 // normalises signs and spaces on its own copy, and the caller's text stays
 // as it was. Out: the derivative, at most 255 characters, simplified no
 // further than by leaving out factors of 1, dropping zero terms and folding
@@ -82,10 +82,10 @@ class Engine {
 
 // The derivative and why it is what it is, by the calling thread's engine.
 // Gives exactly the text that DeriveExpression gives.
-Derivation Derive(ExprString expression);
+Derivation Derive(const ExprString& expression);
 
 // The derivative alone, by the calling thread's engine; `failed` is written
 // on every call.
-ExprString DeriveExpression(ExprString expression, bool& failed);
+ExprString DeriveExpression(const ExprString& expression, bool& failed);
 
 }  // namespace derive
