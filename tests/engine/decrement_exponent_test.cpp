@@ -69,7 +69,7 @@ TEST(DecrementExponent, TableOfExponents) {
   }
 }
 
-TEST(DecrementExponent, ASymbolicExponentOf254CharactersFailsTheDerivation) {
+TEST(DecrementExponent, SymbolicExponentOf254CharactersFails) {
   const auto budget = std::make_unique<Budget>();
   ExprString s(std::string(254, 'n'));
   DecrementExponent(*budget, s);

@@ -17,7 +17,7 @@ TEST(FunctionTable, LongerNamesAreTriedBeforeTheNamesTheyExtend) {
   }
 }
 
-TEST(FunctionTable, HoldsEachNameOnceAndSixteenRulesUseTheNormalisedArgument) {
+TEST(FunctionTable, EachNameOnceSixteenUseTheNormalisedArgument) {
   std::set<std::string_view> names;
   int usingS = 0;
   for (const FunctionRule& rule : kFunctionRules) {

@@ -104,7 +104,7 @@ struct Boundary {
 
 // x alone (the commonest text) skips its pass down the levels, and must
 // still fail exactly where that pass would; the others take the pass.
-TEST_F(ResourceGuard, ShortTextsFailAtTheSameBoundariesWithOrWithoutTheirPass) {
+TEST_F(ResourceGuard, ShortTextsFailAtTheSameBoundaries) {
   for (const Boundary& b :
        {Boundary{"x", 21, 62864}, {"(x)", 21, 62864}, {"3*x", 31, 62536}, {"x^2", 35, 62234}}) {
     {
@@ -147,7 +147,7 @@ TEST_F(ResourceGuard, NestingThatPeopleTypeNeverRunsShort) {
   EXPECT_FALSE(Derive(Repeat("-(", 84) + "x" + Repeat(")", 84)).failed);
 }
 
-TEST_F(ResourceGuard, EveryInputOf255CharactersRunsOutOfStackBeforeTheHeap) {
+TEST_F(ResourceGuard, Inputs255LongRunOutOfStackBeforeHeap) {
   for (const std::string& input :
        {Repeat("ln", 127) + "x", Repeat("x/", 127) + "x", Repeat("x^", 127) + "x",
         Repeat("sqrt", 63) + "x", Repeat("(x*", 63) + "x" + Repeat(")", 63),
@@ -157,7 +157,7 @@ TEST_F(ResourceGuard, EveryInputOf255CharactersRunsOutOfStackBeforeTheHeap) {
   }
 }
 
-TEST_F(ResourceGuard, AHeapShortageDeepInTheRecursionFailsAndTheNextCallStartsClean) {
+TEST_F(ResourceGuard, HeapShortageDeepDownFailsAndTheNextCallIsClean) {
   const std::string input = "sin(cos(tan(x^2)))*ln(x)";
   Outcome starved{};
   {
@@ -186,7 +186,7 @@ TEST_F(ResourceGuard, ADerivativePast255CharactersFailsInsteadOfBeingCut) {
   EXPECT_EQ(full.text, Repeat("1+", 127) + "1");
 }
 
-TEST_F(ResourceGuard, AnInputThatGrowsPast255CharactersWhenNormalisedFails) {
+TEST_F(ResourceGuard, InputGrowingPast255WhenNormalisedFails) {
   EXPECT_TRUE(Derive("." + std::string(254, '5')).failed);
   EXPECT_FALSE(Derive("." + std::string(253, '5')).failed);
 }

@@ -106,7 +106,7 @@ TEST_F(TextUtils, Parenthesize) {
   EXPECT_FALSE(budget.Failed());
 }
 
-TEST_F(TextUtils, ParenthesizeOfAFullTextFailsInsteadOfLosingItsParenthesis) {
+TEST_F(TextUtils, ParenthesizeOfAFullTextFails) {
   ExprString s(std::string(254, 'x'));
   Parenthesize(budget, s);
   EXPECT_TRUE(budget.Failed());
