@@ -14,7 +14,16 @@ struct DecrementCase {
   std::string decremented;
 };
 
-// "0", "c" and the empty text mark the exponents 1, 0 and 2.
+// What the power rule needs to know of n-1. In the table "0", "c" and the
+// empty text stand for the exponents that leave no text: n-1 is 0 (n is 1),
+// n is 0 (the power is constant), and n-1 is 1 (n is 2).
+Decremented KindFor(const std::string& expected) {
+  if (expected == "0") return Decremented::kFromOne;
+  if (expected == "c") return Decremented::kFromZero;
+  if (expected.empty()) return Decremented::kFromTwo;
+  return Decremented::kWritten;
+}
+
 TEST(DecrementExponent, TableOfExponents) {
   for (const DecrementCase& c : std::initializer_list<DecrementCase>{
            {"3", "2"},
@@ -63,16 +72,19 @@ TEST(DecrementExponent, TableOfExponents) {
            {"1.2.3", "1.2.3-1"}}) {
     const auto budget = std::make_unique<Budget>();
     ExprString s(c.exponent);
-    DecrementExponent(*budget, s);
+    const Decremented kind = DecrementExponent(*budget, s);
     EXPECT_FALSE(budget->Failed());
-    EXPECT_EQ(s, c.decremented) << "exponent '" << c.exponent << "'";
+    const Decremented expected = KindFor(c.decremented);
+    EXPECT_EQ(kind, expected) << "exponent '" << c.exponent << "'";
+    EXPECT_EQ(s, expected == Decremented::kWritten ? c.decremented : "")
+        << "exponent '" << c.exponent << "'";
   }
 }
 
 TEST(DecrementExponent, SymbolicExponentOf254CharactersFails) {
   const auto budget = std::make_unique<Budget>();
   ExprString s(std::string(254, 'n'));
-  DecrementExponent(*budget, s);
+  static_cast<void>(DecrementExponent(*budget, s));
   EXPECT_TRUE(budget->Failed());
 }
 

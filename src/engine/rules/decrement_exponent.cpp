@@ -161,23 +161,27 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
   return negative ? -*magnitude : *magnitude;
 }
 
-[[gnu::noinline]] void DecrementExponent(Budget& budget, ExprString& s) {
+[[gnu::noinline]] Decremented DecrementExponent(Budget& budget, ExprString& s) {
   const std::optional<double> value = ReadNumber(s);
   if (!value) {
     AppendText(budget, s, "-1");
-    return;
+    return Decremented::kWritten;
   }
   const double r = *value;
-  if (r == 1.0) {
-    SetText(budget, s, "0");
-  } else if (r == 0.0) {
-    SetText(budget, s, "c");
-  } else if (r == 2.0) {
-    s.Clear();
-  } else {
-    WriteFixedPoint(budget, r - 1.0, s);
-  }
+  s.Clear();
+  if (r == 1.0) return Decremented::kFromOne;
+  if (r == 0.0) return Decremented::kFromZero;
+  if (r == 2.0) return Decremented::kFromTwo;
+  WriteFixedPoint(budget, r - 1.0, s);
   TidyNumber(s);
+  // Within four decimals of 1, n-1 is written as 0.
+  if (s == "0") {
+    s.Clear();
+    return Decremented::kFromOne;
+  }
+  // Only a number that cannot be written leaves no text; it counts as 2, as
+  // it always has.
+  return s.Empty() ? Decremented::kFromTwo : Decremented::kWritten;
 }
 
 }  // namespace derive

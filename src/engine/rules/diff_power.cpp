@@ -28,26 +28,26 @@ PowerCase ChoosePowerCase(const ExprString& base, const ExprString& exponent) {
   return PowerCase::kRewrite;
 }
 
-// The power rule's result, by the decremented exponent M; D (the base's
-// derivative) is left out when it is "1".
+// The power rule's result, by what the exponent n became (M is n-1); D,
+// the base's derivative, is left out when it is "1".
 struct PowerRuleRow {
-  std::string_view marker;  // the marker that DecrementExponent leaves in M
+  Decremented decremented;
   std::string_view whenDerivativeIsOne;
   std::string_view otherwise;
 };
 
-constexpr std::array<PowerRuleRow, 3> kMarkedPowerRows = {{
-    {"0", "1", "{D}"},               // exponent 1: B^1 is B
-    {"", "{E}*{B}", "{D}*{E}*{B}"},  // exponent 2: B^(2-1) is B itself
-    {"c", "0", "0"},                 // exponent 0: the power is constant
+constexpr std::array<PowerRuleRow, 4> kPowerRuleRows = {{
+    {Decremented::kWritten, "{E}*{B}^{M}", "{D}*{E}*{B}^{M}"},
+    {Decremented::kFromOne, "1", "{D}"},                // B^1 is B
+    {Decremented::kFromTwo, "{E}*{B}", "{D}*{E}*{B}"},  // B^(2-1) is B itself
+    {Decremented::kFromZero, "0", "0"},                 // the power is constant
 }};
-constexpr PowerRuleRow kGeneralPowerRow = {"", "{E}*{B}^{M}", "{D}*{E}*{B}^{M}"};
 
-const PowerRuleRow* MarkedRow(const ExprString& m) {
-  for (const PowerRuleRow& row : kMarkedPowerRows) {
-    if (m == row.marker) return &row;
+const PowerRuleRow& RowFor(Decremented decremented) {
+  for (const PowerRuleRow& row : kPowerRuleRows) {
+    if (row.decremented == decremented) return row;
   }
-  return nullptr;
+  return kPowerRuleRows.front();
 }
 
 // The joins run after the recursion has returned, in frames of their own
@@ -61,15 +61,13 @@ const PowerRuleRow* MarkedRow(const ExprString& m) {
   WrapSum(budget, base);
   const ScratchString decremented(budget);
   *decremented = exponent;
-  DecrementExponent(budget, *decremented);
+  const PowerRuleRow& row = RowFor(DecrementExponent(budget, *decremented));
   WrapSum(budget, *decremented);
   WrapSum(budget, exponent);
-  const PowerRuleRow* row = MarkedRow(*decremented);
-  if (row == nullptr) {
-    row = &kGeneralPowerRow;
+  if (row.decremented == Decremented::kWritten) {
     WrapProductOrPower(budget, base);  // the sum was wrapped above
   }
-  FillTemplate(budget, out, derivative == "1" ? row->whenDerivativeIsOne : row->otherwise,
+  FillTemplate(budget, out, derivative == "1" ? row.whenDerivativeIsOne : row.otherwise,
                {{"D", derivative.View()},
                 {"E", exponent.View()},
                 {"B", base.View()},
