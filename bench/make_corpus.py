@@ -14,6 +14,7 @@ byte for byte (one input per line, LF line ends).
 
 import os
 import random
+import re
 import sys
 
 SEED = 20261222
@@ -23,11 +24,16 @@ LONG_COUNT = 60
 SHORT_MAX = 120
 LONG_MAX = 255
 
-FUNCTIONS = (
-    "arccosech arccotanh arccosec arccotan arcsinh arccosh arctanh arcsech "
-    "arctan arcsin arccos arcsec cosech cotanh cotan cosec sinh cosh tanh sech "
-    "sqrt sec abs sin cos tan ln"
-).split()
+# The names of the functions, in the order the engine tries them, read from
+# the engine's own table: a function added there is generated here too.
+def engine_functions():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    table = os.path.join(root, "src", "engine", "rules", "function_table.cpp")
+    with open(table, encoding="ascii") as f:
+        return re.findall(r'^\s*\{"([a-z]+)",', f.read(), re.M)
+
+
+FUNCTIONS = engine_functions()
 # What people reach for most often, drawn more than the rest.
 COMMON_FUNCTIONS = "sin cos tan ln sqrt".split()
 CONSTANTS = "a b c k n".split()

@@ -56,8 +56,10 @@ ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view nam
   return status;
 }
 
-// The lines read but not yet written, derived together on the pool.
-class PendingLines {
+// The lines read but not yet written, derived together on the pool. They
+// are written before every read, since the read may wait and whoever waits
+// for those answers must have them first.
+class PendingLines final : public PendingOutput {
  public:
   // Lines held at most before they are derived and written, read or not.
   static constexpr std::size_t kMostHeld = 4096;
@@ -69,11 +71,11 @@ class PendingLines {
   void Add(const ExprString& line, bool cut) {
     texts_.push_back(line);
     cut_.push_back(cut ? 1 : 0);
-    if (texts_.size() == kMostHeld) WriteAll();
+    if (texts_.size() == kMostHeld) WritePending();
   }
 
   // Derives the lines held and writes them in order.
-  void WriteAll() {
+  void WritePending() override {
     if (texts_.empty()) return;
     results_.resize(texts_.size());
     pool_.DeriveAll(texts_, results_);
@@ -103,36 +105,15 @@ class PendingLines {
   ExitStatus status_ = ExitStatus::kSuccess;
 };
 
-// Before every read the lines held are derived and written, and the output
-// flushed: the read may wait, and whoever waits for those answers must have
-// them first. Once the output has failed nothing more is read.
-class WritingSource final : public ByteSource {
- public:
-  WritingSource(ByteSource& input, ByteSink& output, PendingLines& pending)
-      : input_(input), output_(output), pending_(pending) {}
-  std::size_t Read(std::span<char> buffer) override {
-    pending_.WriteAll();
-    output_.Flush();
-    if (output_.Error() != 0) return 0;
-    return input_.Read(buffer);
-  }
-  [[nodiscard]] int Error() const override { return input_.Error(); }
-
- private:
-  ByteSource& input_;
-  ByteSink& output_;
-  PendingLines& pending_;
-};
-
 // The lines of each read together, on all the pool's threads.
 ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view name,
                        ByteSink& output, Diagnostics& diagnostics) {
   PendingLines pending(pool, name, output, diagnostics);
-  WritingSource writingInput(input, output, pending);
-  LineReader reader(writingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
+  FlushingSource flushingInput(input, output, &pending);
+  LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
   while (reader.ReadLine(line) && output.Error() == 0) pending.Add(line, reader.LastLineCut());
-  pending.WriteAll();
+  pending.WritePending();
   return pending.Status();
 }
 

@@ -7,6 +7,14 @@
 
 namespace derive::console {
 
+// Output that is held back in a form of its own (lines read but not yet
+// derived) and must be written before the output is flushed for a read.
+class PendingOutput {
+ public:
+  virtual ~PendingOutput() = default;
+  virtual void WritePending() = 0;
+};
+
 // Flushes the output before every read of the input: any read may wait, and
 // whoever is on the other side (a person, a script in a pipeline) must see
 // the answers to the lines that came before, and the prompt, first. That
@@ -15,8 +23,10 @@ namespace derive::console {
 // has failed nothing more is read.
 class FlushingSource final : public ByteSource {
  public:
-  FlushingSource(ByteSource& input, ByteSink& output) : input_(input), output_(output) {}
+  FlushingSource(ByteSource& input, ByteSink& output, PendingOutput* pending = nullptr)
+      : input_(input), output_(output), pending_(pending) {}
   std::size_t Read(std::span<char> buffer) override {
+    if (pending_ != nullptr) pending_->WritePending();
     output_.Flush();
     if (output_.Error() != 0) return 0;
     return input_.Read(buffer);
@@ -26,6 +36,7 @@ class FlushingSource final : public ByteSource {
  private:
   ByteSource& input_;
   ByteSink& output_;
+  PendingOutput* pending_;
 };
 
 }  // namespace derive::console

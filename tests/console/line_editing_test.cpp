@@ -204,6 +204,19 @@ class Terminal {
     AwaitText(std::string(before) + std::string(kPrompt));
   }
 
+  // Types `keys` and Enter, and waits for the echo line of `derived`.
+  void Enter(std::string_view keys, std::string_view derived) {
+    Type(std::string(keys) + std::string(kEnter));
+    AwaitText(Echo(derived));
+  }
+
+  // Ends the session with Ctrl-D at the next prompt; its exit status.
+  int EndWithCtrlD() {
+    AwaitPrompt();
+    Type(kCtrlD);
+    return ExitStatus();
+  }
+
   // The exit code, 128 + the signal for a program killed by one, or -1 when
   // it has not ended in time. Everything it wrote is on the screen then.
   int ExitStatus() {
@@ -303,12 +316,9 @@ class LineEditing : public ::testing::Test {
 TEST_F(LineEditing, CtrlDOnAnEmptyLineEndsTheSessionWithOneLineEnd) {
   Terminal terminal(home_, Editing());
   terminal.AwaitPrompt();
-  terminal.Type(Keys("x*sin(x)", kEnter));
-  terminal.AwaitText(Echo("x*sin(x)"));
+  terminal.Enter(Keys("x*sin(x)"), "x*sin(x)");
   terminal.AwaitText("f'(x) = sin(x)+x*cos(x)\r");
-  terminal.AwaitPrompt();
-  terminal.Type(kCtrlD);
-  EXPECT_EQ(terminal.ExitStatus(), 0);
+  EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 
   // After the last prompt only libedit's picture of the key, if it draws
   // one, and the program's CR LF (the terminal adds a CR of its own).
@@ -354,11 +364,8 @@ TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
     terminal.AwaitPrompt();
     terminal.Type(c.typed);
     terminal.AwaitText(c.typed);
-    terminal.Type(Keys(c.keys, kEnter));
-    terminal.AwaitText(Echo(c.derived));
-    terminal.AwaitPrompt();
-    terminal.Type(kCtrlD);
-    EXPECT_EQ(terminal.ExitStatus(), 0);
+    terminal.Enter(Keys(c.keys), c.derived);
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
   }
 }
 
@@ -381,15 +388,11 @@ TEST_F(LineEditing, HistoryRecallsEarlierLines) {
     Terminal terminal(home_, Editing());
     for (const char* line : c.earlier) {
       terminal.AwaitPrompt();
-      terminal.Type(Keys(line, kEnter));
-      terminal.AwaitText(Echo(line));
+      terminal.Enter(Keys(line), line);
     }
     terminal.AwaitPrompt();
-    terminal.Type(Keys(c.keys, kEnter));
-    terminal.AwaitText(Echo(c.derived));
-    terminal.AwaitPrompt();
-    terminal.Type(kCtrlD);
-    EXPECT_EQ(terminal.ExitStatus(), 0);
+    terminal.Enter(Keys(c.keys), c.derived);
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
   }
 }
 
@@ -437,8 +440,7 @@ TEST_F(LineEditing, AHistoryThatCannotBeSavedCostsOnlyTheHistory) {
   const std::string stateHome = (home_ / "plain" / "state").string();
   Terminal terminal(home_, Launch{{}, "xterm", stateHome, true});
   terminal.AwaitPrompt();
-  terminal.Type(Keys("x*sin(x)", kEnter));
-  terminal.AwaitText(Echo("x*sin(x)"));
+  terminal.Enter(Keys("x*sin(x)"), "x*sin(x)");
   terminal.AwaitText("f'(x) = sin(x)+x*cos(x)\r");
   terminal.AwaitPrompt();
   terminal.Type(kCtrlD);
@@ -453,23 +455,19 @@ TEST_F(LineEditing, CtrlCAbandonsTheLineBeingTyped) {
   terminal.AwaitText("sin(");
   terminal.Type(kCtrlC);
   terminal.AwaitPrompt("\r\n");  // a fresh prompt on a line of its own
-  terminal.Type(Keys("x", kEnter));
-  terminal.AwaitText(Echo("x"));
+  terminal.Enter(Keys("x"), "x");
   // Nor is the abandoned line in the history: Up stops at the one before.
   terminal.AwaitPrompt();
   terminal.Type(Keys(kUp, kUp, kEnter));
   const std::string screen = terminal.AwaitText(Echo("x"));
   EXPECT_EQ(screen.find("sin(x"), std::string::npos) << Visible(screen);
-  terminal.AwaitPrompt();
-  terminal.Type(kCtrlD);
-  EXPECT_EQ(terminal.ExitStatus(), 0);
+  EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 }
 
 TEST_F(LineEditing, TheStopWordEndsTheSession) {
   Terminal terminal(home_, Editing());
   terminal.AwaitPrompt();
-  terminal.Type(Keys("end", kEnter));
-  terminal.AwaitText(Echo("end"));
+  terminal.Enter(Keys("end"), "end");
   EXPECT_EQ(terminal.ExitStatus(), 0);
   EXPECT_EQ(terminal.Screen().find(kPrompt, terminal.Screen().find(Echo("end"))), std::string::npos)
       << Visible(terminal.Screen());
@@ -492,23 +490,17 @@ TEST_F(LineEditing, WithoutEditingArrowKeysReachTheProgramAsTyped) {
     Terminal terminal(home_, Launch{c.arguments, c.term, FreshStateHome(), false});
     terminal.AwaitPrompt();
     // The driver reads the line: the cursor key's bytes are part of it.
-    terminal.Type(Keys("x", kLeft, kEnter));
-    terminal.AwaitText(Echo(Keys("x", kLeft)));
-    terminal.AwaitPrompt();
-    terminal.Type(kCtrlD);
-    EXPECT_EQ(terminal.ExitStatus(), 0);
+    terminal.Enter(Keys("x", kLeft), Keys("x", kLeft));
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
   }
 }
 
 TEST_F(LineEditing, HintsAppearOnTheTerminal) {
   Terminal terminal(home_, Editing());
   terminal.AwaitPrompt();
-  terminal.Type(Keys("foo(x)", kEnter));
-  terminal.AwaitText(Echo("foo(x)"));
+  terminal.Enter(Keys("foo(x)"), "foo(x)");
   terminal.AwaitText("derive: no rule for 'foo(x)'");
-  terminal.AwaitPrompt();
-  terminal.Type(kCtrlD);
-  EXPECT_EQ(terminal.ExitStatus(), 0);
+  EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 }
 
 TEST_F(LineEditing, AChangeOfWindowSizeMidLineLosesNothing) {
@@ -517,11 +509,8 @@ TEST_F(LineEditing, AChangeOfWindowSizeMidLineLosesNothing) {
   terminal.Type("sin(");
   terminal.AwaitText("sin(");
   terminal.Resize(30, 100);
-  terminal.Type(Keys("x)", kEnter));
-  terminal.AwaitText(Echo("sin(x)"));
-  terminal.AwaitPrompt();
-  terminal.Type(kCtrlD);
-  EXPECT_EQ(terminal.ExitStatus(), 0);
+  terminal.Enter(Keys("x)"), "sin(x)");
+  EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 }
 
 }  // namespace

@@ -49,11 +49,16 @@ import sys
 SEED = 4926082
 LONGEST = 255
 
-FUNCTIONS = (
-    "arccosech arccotanh arccosec arccotan arcsinh arccosh arctanh arcsech "
-    "arctan arcsin arccos arcsec cosech cotanh cotan cosec sinh cosh tanh sech "
-    "sqrt sec abs sin cos tan ln"
-).split()
+# The names of the functions, in the order the engine tries them, read from
+# the engine's own table: a function added there is generated here too.
+def engine_functions():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    table = os.path.join(root, "src", "engine", "rules", "function_table.cpp")
+    with open(table, encoding="ascii") as f:
+        return re.findall(r'^\s*\{"([a-z]+)",', f.read(), re.M)
+
+
+FUNCTIONS = engine_functions()
 COMMON_FUNCTIONS = "sin cos tan ln sqrt".split()
 # Letters and names that hold no x and name no function: constants.
 CONSTANT_LETTERS = "a b c k n t y z A B C E K".split()

@@ -1,30 +1,8 @@
 # cmake -P script: install BUILD_TREE into WORK_DIR/prefix, configure and
 # build the consumer in WORK_DIR/consumer against that prefix, run it.
-foreach(var BUILD_TREE CONSUMER_SOURCE WORK_DIR GENERATOR CXX_COMPILER EXPECTED_VERSION)
-  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
-    message(FATAL_ERROR "installed_package.cmake needs -D${var}=...")
-  endif()
-endforeach()
-
-set(prefix ${WORK_DIR}/prefix)
+set(REQUIRED_VARIABLES CONSUMER_SOURCE GENERATOR CXX_COMPILER EXPECTED_VERSION)
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_install.cmake)
 set(consumer_build ${WORK_DIR}/consumer)
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-
-function(run step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${step} failed (${rc}):\n${out}")
-  endif()
-  message(STATUS "${step}: ok")
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
-
-set(config_args)
-if(CONFIG)
-  set(config_args --config ${CONFIG})
-endif()
-run("install" ${CMAKE_COMMAND} --install ${BUILD_TREE} --prefix ${prefix} ${config_args})
 
 foreach(file bin/derive include/derive/derive.h include/derive/expr_string.h)
   if(NOT EXISTS ${prefix}/${file})

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "rules/operands.h"
+#include "rules/row_wants.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/wrapping.h"
@@ -15,7 +16,6 @@ namespace {
 // The shortcuts of the product rule, by which derivatives are "1". The first
 // row whose wants hold is taken; before its template is filled, the
 // operands it names are wrapped for a sum, in that order.
-enum class Want : unsigned char { kAny, kOne };
 enum class Wrapped : unsigned char { kNone, kU, kV, kVThenU, kConstant };
 
 struct ProductRow {
@@ -42,8 +42,6 @@ constexpr std::array<ProductRow, 2> kConstantFactorRows = {{
     {I, _, Wrapped::kNone, "{c}"},
     {_, _, Wrapped::kConstant, "{c}*{dw}"},
 }};
-
-bool Holds(Want want, const ExprString& text) { return want == Want::kAny || text == "1"; }
 
 template <std::size_t kCount>
 const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const ExprString& du,

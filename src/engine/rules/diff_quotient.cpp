@@ -1,6 +1,7 @@
 #include <array>
 
 #include "rules/operands.h"
+#include "rules/row_wants.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/wrapping.h"
@@ -10,9 +11,6 @@
 namespace derive {
 
 namespace {
-
-// What a row asks of one of the four texts.
-enum class Want : unsigned char { kAny, kZero, kOne };
 
 // What follows the prefix: nothing, the denominator D, or D squared.
 enum class Tail : unsigned char { kNothing, kDenominator, kDenominatorSquared };
@@ -44,18 +42,6 @@ constexpr std::array<QuotientRow, 12> kQuotientRows = {{
     {_, _, I, _, "({v}-{u}*{dv})/", Tail::kDenominatorSquared},
     {_, _, _, _, "({v}*{du}-{u}*{dv})/", Tail::kDenominatorSquared},
 }};
-
-bool Holds(Want want, const ExprString& text) {
-  switch (want) {
-    case Want::kZero:
-      return text == "0";
-    case Want::kOne:
-      return text == "1";
-    case Want::kAny:
-      break;
-  }
-  return true;
-}
 
 const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const ExprString& du,
                              const ExprString& dv) {
