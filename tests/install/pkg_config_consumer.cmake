@@ -19,7 +19,9 @@ if(at EQUAL -1)
   message(FATAL_ERROR "pkg-config's flags do not point into ${prefix}: ${output}")
 endif()
 
+# The build's own flags too: a library built with sanitizers needs them.
+separate_arguments(build_flags UNIX_COMMAND "${CXX_FLAGS} ${EXE_LINKER_FLAGS}")
 set(consumer ${WORK_DIR}/derive_pkg_config_consumer)
-run("compile and link" ${CXX_COMPILER} -std=c++20 ${CONSUMER_SOURCE}/main.cpp ${flags}
-  -o ${consumer})
+run("compile and link" ${CXX_COMPILER} -std=c++20 ${build_flags} ${CONSUMER_SOURCE}/main.cpp
+  ${flags} -o ${consumer})
 run("run consumer" ${consumer})
