@@ -6,6 +6,7 @@
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "rules/unknown_piece.h"
+#include "scan/scanners.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
@@ -40,11 +41,14 @@ class Differentiator {
   // piece of text calls DiffSum on it. DiffSum works on its own copy of
   // `given`.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut);
-  void DiffProduct(SumFrame& frame);
-  void DiffQuotient(SumFrame& frame);
-  void DiffFactor(SumFrame& frame);
+  // The levels below take a text that is one term of the sum, and its
+  // survey, and write its derivative into the frame's DerivativeOut.
+  void DiffProduct(SumFrame& frame, const ExprString& term, const TopLevelSurvey& survey);
+  void DiffQuotient(SumFrame& frame, const ExprString& term, const TopLevelSurvey& survey);
+  void DiffFactor(SumFrame& frame, const ExprString& factor, const TopLevelSurvey& survey);
   void DiffPower(SumFrame& frame, ExprString& InnerDerivative, ExprString& scratch);
-  void DiffElementary(SumFrame& frame, ExprString& InnerDerivative, ExprString& argument);
+  void DiffElementary(SumFrame& frame, const ExprString& factor, ExprString& InnerDerivative,
+                      ExprString& argument);
 
   // The 256-byte texts of the recursion's frames (DiffSum's copy of its
   // expression, DiffFactor's InnerDerivative and the argument or rewritten

@@ -41,9 +41,8 @@ std::string_view ArgumentAfter(const ExprString& factor, std::string_view name) 
 // x' = 1, and f(u)' = f'(u)*u' by the function's template. A factor that is
 // neither x nor begins with a function name has no rule: its derivative is
 // the empty text.
-void Differentiator::DiffElementary(SumFrame& frame, ExprString& InnerDerivative,
-                                    ExprString& argument) {
-  const ExprString& factor = frame.PowerBase();
+void Differentiator::DiffElementary(SumFrame& frame, const ExprString& factor,
+                                    ExprString& InnerDerivative, ExprString& argument) {
   ExprString& derivative = InnerDerivative;
   derivative.Clear();
   if (factor == "x") {

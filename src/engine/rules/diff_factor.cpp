@@ -6,19 +6,21 @@ namespace derive {
 
 // A factor is a power when a '^' stands at its top level; otherwise it is x,
 // a named function or something no rule knows.
-void Differentiator::DiffFactor(SumFrame& frame) {
+void Differentiator::DiffFactor(SumFrame& frame, const ExprString& factor,
+                                const TopLevelSurvey& survey) {
   const StackCharge charge(budget_, stack_charges::kDiffFactor);
   if (!budget_.GuardPasses()) return;
   const FrameSlot<FactorTexts, kMostFactorFrames> slot(factorTexts_, factorDepth_);
   if (slot.Get() == nullptr) return budget_.FailOnStack();
   ExprString& InnerDerivative = slot.Get()->innerDerivative;
   TextPosition stop = 0;
-  ScanPower(budget_, frame.Numerator(), 1, stop, frame.PowerBase());
-  if (frame.PowerBase() == frame.Numerator()) {
-    DiffElementary(frame, InnerDerivative, slot.Get()->scratch);
+  ScanSurveyedStop(budget_, '^', factor, survey, stop);
+  if (stop > static_cast<TextPosition>(factor.Length())) {
+    DiffElementary(frame, factor, InnerDerivative, slot.Get()->scratch);
     return;
   }
-  (void)frame.PowerExponent().Assign(frame.Numerator().FromView(stop + 1));
+  (void)frame.PowerBase().Assign(factor.StretchView(1, stop - 1));
+  (void)frame.PowerExponent().Assign(factor.FromView(stop + 1));
   DiffPower(frame, InnerDerivative, slot.Get()->scratch);
 }
 

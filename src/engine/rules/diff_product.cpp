@@ -79,13 +79,13 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
 // (u*v)' = v*u' + u*v', split at the first top-level '*', so v may be a
 // product itself. A constant factor is written first and a derivative of
 // "1" is left out.
-void Differentiator::DiffProduct(SumFrame& frame) {
+void Differentiator::DiffProduct(SumFrame& frame, const ExprString& term,
+                                 const TopLevelSurvey& survey) {
   const StackCharge charge(budget_, stack_charges::kDiffProduct);
   if (!budget_.GuardPasses()) return;
   const Operands operands(budget_);
-  if (!SplitAtFirst(budget_, ScanProductFactor, frame.CurrentTerm(), frame.LeadingFactor(),
-                    operands)) {
-    DiffQuotient(frame);
+  if (!SplitAtFirst(budget_, '*', term, survey, operands)) {
+    DiffQuotient(frame, term, survey);
     return;
   }
   ExprString& out = frame.DerivativeOut;

@@ -74,12 +74,13 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 
 // (u/v)' = (v*u' - u*v')/v^2, split at the first top-level '/', so 'a/b/c'
 // is a/(b/c). A zero denominator gives "1/0".
-void Differentiator::DiffQuotient(SumFrame& frame) {
+void Differentiator::DiffQuotient(SumFrame& frame, const ExprString& term,
+                                  const TopLevelSurvey& survey) {
   const StackCharge charge(budget_, stack_charges::kDiffQuotient);
   if (!budget_.GuardPasses()) return;
   const Operands operands(budget_);
-  if (!SplitAtFirst(budget_, ScanQuotient, frame.LeadingFactor(), frame.Numerator(), operands)) {
-    DiffFactor(frame);
+  if (!SplitAtFirst(budget_, '/', term, survey, operands)) {
+    DiffFactor(frame, term, survey);
     return;
   }
   ExprString& out = frame.DerivativeOut;

@@ -76,24 +76,28 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
     return;
   }
 
+  TopLevelSurvey survey;
+  SurveySumTerm(budget_, expression, survey);
+  if (survey.OneTerm(expression)) {
+    DiffProduct(frame, expression, survey);
+    FinishSum(budget_, DerivativeOut, true);
+    return;
+  }
+
   const auto length = static_cast<TextPosition>(expression.Length());
   TextPosition TermStart = 1;
-  TextPosition TermStop = length + 1;
-  char FollowingOperator = '\0';
+  TextPosition TermStop = survey.sumStop;
+  char FollowingOperator = survey.sumOperator;
+  (void)frame.CurrentTerm().Assign(expression.StretchView(1, TermStop - 1));
   bool anyTermKept = false;
   for (;;) {
-    ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator);
-    if (frame.CurrentTerm() == expression) {
-      DiffProduct(frame);
-      anyTermKept = true;
-    } else {
-      ExprString& termDerivative = frame.TermDerivative();
-      termDerivative.Clear();
-      DiffSum(frame.CurrentTerm(), termDerivative);
-      if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator)) anyTermKept = true;
-    }
+    ExprString& termDerivative = frame.TermDerivative();
+    termDerivative.Clear();
+    DiffSum(frame.CurrentTerm(), termDerivative);
+    if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator)) anyTermKept = true;
     TermStart = TermStop + 1;
     if (budget_.Failed() || TermStop >= length) break;
+    ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator);
   }
   FinishSum(budget_, DerivativeOut, anyTermKept);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "derive/expr_string.h"
+#include "scan/scanners.h"
 #include "text/resource_guard.h"
 
 namespace derive {
@@ -20,20 +21,16 @@ class Operands {
   ScratchTexts<4> texts_;
 };
 
-using PieceScanner = void (*)(Budget& budget, const ExprString& text, TextPosition start,
-                              TextPosition& stop, ExprString& piece);
-
-// Splits `whole` at the first top-level operator that `scan` looks for:
-// `piece` receives the text before it, and so does u; v receives the text
-// after it. False when there is no such operator: `piece` is then the whole
-// text, which goes on to the next rule level.
-[[nodiscard]] inline bool SplitAtFirst(Budget& budget, PieceScanner scan, const ExprString& whole,
-                                       ExprString& piece, const Operands& operands) {
+// Splits a term of the sum at the first top-level `op`, found from its
+// survey: u receives the text before it and v the text after it. False when
+// there is no such operator: the whole term goes on to the next rule level.
+[[nodiscard]] inline bool SplitAtFirst(Budget& budget, char op, const ExprString& term,
+                                       const TopLevelSurvey& survey, const Operands& operands) {
   TextPosition stop = 0;
-  scan(budget, whole, 1, stop, piece);
-  if (piece == whole) return false;
-  operands.u() = piece;
-  (void)operands.v().Assign(whole.FromView(stop + 1));
+  ScanSurveyedStop(budget, op, term, survey, stop);
+  if (stop > static_cast<TextPosition>(term.Length())) return false;
+  (void)operands.u().Assign(term.StretchView(1, stop - 1));
+  (void)operands.v().Assign(term.FromView(stop + 1));
   return true;
 }
 

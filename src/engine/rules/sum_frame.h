@@ -12,18 +12,17 @@ struct Differentiator::SumFrame {
   SumFrame(Budget& budget, ExprString& out) : DerivativeOut(out), texts_(budget) {}
 
   ExprString& DerivativeOut;
-  // the term found last; the whole text when it is one term
+  // the term found last, when the text has more than one
   [[nodiscard]] ExprString& CurrentTerm() const { return texts_[0]; }
   // the derivative of CurrentTerm
   [[nodiscard]] ExprString& TermDerivative() const { return texts_[1]; }
-  // CurrentTerm up to its first top-level '*'
-  [[nodiscard]] ExprString& LeadingFactor() const { return texts_[2]; }
-  // LeadingFactor up to its first top-level '/'
-  [[nodiscard]] ExprString& Numerator() const { return texts_[3]; }
-  // Numerator up to its first top-level '^'
+  // A factor up to its first top-level '^', and what follows that '^'.
   [[nodiscard]] ExprString& PowerBase() const { return texts_[4]; }
-  // Numerator after its first top-level '^'
   [[nodiscard]] ExprString& PowerExponent() const { return texts_[5]; }
+  // Texts 2 and 3 once held the term up to its first '*' and up to its
+  // first '/'. The levels now read the term in place, but the pool still
+  // counts the blocks, since where a derivation runs out of them is part of
+  // its result.
 
  private:
   ScratchTexts<6> texts_;

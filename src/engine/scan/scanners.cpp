@@ -34,6 +34,8 @@ class Scan {
   [[nodiscard]] char C() const { return chars_[p_ - 1]; }
   [[nodiscard]] char Before() const { return p_ > 1 ? chars_[p_ - 2] : '\0'; }
   [[nodiscard]] TextPosition P() const { return p_; }
+  // The deepest nesting of groups skipped so far.
+  [[nodiscard]] int DeepestGroup() const { return deepest_; }
   void Advance() { ++p_; }
 
   // With C on a '(', moves past the ')' that closes it; false when the text
@@ -46,7 +48,8 @@ class Scan {
     for (; p_ <= length_; ++p_) {
       const char c = chars_[p_ - 1];
       if (c == '(') {
-        if (++depth > allowed) {
+        if (++depth > deepest_) deepest_ = depth;
+        if (depth > allowed) {
           budget_.FailOnStack();
           return false;
         }
@@ -79,7 +82,17 @@ class Scan {
   const char* chars_;
   TextPosition length_;
   TextPosition p_;
+  int deepest_ = 0;
 };
+
+// Notes a top-level '*', '/' or '^' at `p` when it is the first of its kind.
+void NoteOperator(TopLevelSurvey& survey, char c, TextPosition p) {
+  TextPosition* first = nullptr;
+  if (c == '*') first = &survey.productStop;
+  if (c == '/') first = &survey.quotientStop;
+  if (c == '^') first = &survey.powerStop;
+  if (first != nullptr && *first == 0) *first = p;
+}
 
 // The stop of the first top-level `op`.
 TextPosition StopAtOperator(Budget& budget, char op, const ExprString& text, TextPosition start) {
@@ -99,8 +112,10 @@ TextPosition StopAtOperator(Budget& budget, char op, const ExprString& text, Tex
 
 // The stop of the first top-level '+' or '-' that is an operator, or of a
 // ')' that closes no group (except one at the start, which is passed over).
-TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosition start,
-                               char& op) {
+// With a survey, it also notes the first top-level '*', '/' and '^' that it
+// passes and the deepest group it skips.
+TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosition start, char& op,
+                               TopLevelSurvey* survey = nullptr) {
   op = '\0';
   Scan scan(budget, text, start);
   if (scan.AtEnd()) return start + 1;
@@ -112,10 +127,13 @@ TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosit
       return scan.P();
     }
     if (c == '(') {
-      if (!scan.SkipGroup()) return scan.P() + 1;
+      const bool closed = scan.SkipGroup();
+      if (survey != nullptr) survey->deepestGroup = scan.DeepestGroup();
+      if (!closed) return scan.P() + 1;
     } else if (IsDigit(c)) {
       scan.SkipNumber();
     } else {
+      if (survey != nullptr) NoteOperator(*survey, c, scan.P());
       scan.Advance();
     }
   }
@@ -153,6 +171,31 @@ void ScanQuotient(Budget& budget, const ExprString& text, TextPosition start, Te
 void ScanPower(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
                ExprString& piece) {
   ScanPiece(budget, '^', text, start, stop, piece);
+}
+
+void SurveySumTerm(Budget& budget, const ExprString& text, TopLevelSurvey& survey) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  survey = TopLevelSurvey{};
+  survey.sumStop = StopAtSumOperator(budget, text, 1, survey.sumOperator, &survey);
+  // A scan that passes no operator of its kind stops where this one did:
+  // behind the text, or behind the groups left open.
+  for (TextPosition* stop : {&survey.productStop, &survey.quotientStop, &survey.powerStop}) {
+    if (*stop == 0) *stop = survey.sumStop;
+  }
+}
+
+void ScanSurveyedStop(Budget& budget, char op, const ExprString& text, const TopLevelSurvey& survey,
+                      TextPosition& stop) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  // A scan that may not go as deep as the survey went runs for itself, so
+  // that it fails exactly where it would.
+  if (survey.deepestGroup > GroupDepthAllowed(budget)) {
+    stop = StopAtOperator(budget, op, text, 1);
+    return;
+  }
+  stop = op == '*' ? survey.productStop : op == '/' ? survey.quotientStop : survey.powerStop;
 }
 
 void ScanSumTermStop(Budget& budget, const ExprString& text, TextPosition& stop) {

@@ -25,6 +25,33 @@ void ScanQuotient(Budget& budget, const ExprString& text, TextPosition start, Te
 void ScanPower(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
                ExprString& piece);
 
+// What one pass of the sum scan from position 1 tells of a text's top
+// level. A text that is one term is split in turn at its first top-level
+// '*', '/' and '^'; the scans for those would find what this pass saw, as
+// long as no group lies deeper than they may go.
+struct TopLevelSurvey {
+  TextPosition sumStop = 0;
+  char sumOperator = '\0';
+  // Where the scan for '*', '/' or '^' from position 1 stops; meaningful
+  // when the text is one term (sumStop lies behind it).
+  TextPosition productStop = 0;
+  TextPosition quotientStop = 0;
+  TextPosition powerStop = 0;
+  int deepestGroup = 0;  // the deepest nesting of groups the pass skipped
+
+  [[nodiscard]] bool OneTerm(const ExprString& text) const {
+    return sumStop > static_cast<TextPosition>(text.Length());
+  }
+};
+
+// ScanSumTerm from position 1, cutting no term, with the survey. Guarded.
+void SurveySumTerm(Budget& budget, const ExprString& text, TopLevelSurvey& survey);
+// The stop of the scan for '*', '/' or '^' from position 1 of a surveyed
+// text that is one term; the same as ScanProductFactor, ScanQuotient or
+// ScanPower would report. Guarded.
+void ScanSurveyedStop(Budget& budget, char op, const ExprString& text, const TopLevelSurvey& survey,
+                      TextPosition& stop);
+
 // The same scans from position 1 without cutting the piece, for the
 // predicates. Guarded: under a shortage `stop` is left as it was.
 void ScanSumTermStop(Budget& budget, const ExprString& text, TextPosition& stop);
