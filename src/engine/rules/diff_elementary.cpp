@@ -23,17 +23,19 @@ std::string_view ArgumentAfter(const ExprString& factor, std::string_view name) 
                                             const FunctionRule& rule, const ExprString& factor,
                                             const ExprString& argument, ExprString& derivative) {
   WrapSum(budget, derivative);
-  const std::string_view pattern = derivative == "1" ? rule.whenDerivativeIsOne : rule.otherwise;
+  const Pattern& pattern = derivative == "1" ? rule.whenDerivativeIsOne : rule.otherwise;
   if (!rule.UsesS()) {
-    FillTemplate(budget, out, pattern, {{"A", argument.View()}, {"D", derivative.View()}});
+    FillTemplate(budget, out, pattern,
+                 {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}});
     return;
   }
   const ScratchString normalized(budget);
   (void)normalized->Assign(ArgumentAfter(factor, rule.name));
   if (!rule.keepsArgumentParens) StripOuterParens(budget, *normalized);
   WrapBase(budget, *normalized);
-  FillTemplate(budget, out, pattern,
-               {{"A", argument.View()}, {"D", derivative.View()}, {"S", normalized->View()}});
+  FillTemplate(
+      budget, out, pattern,
+      {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}, {Slot::kS, normalized->View()}});
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ PowerCase ChoosePowerCase(const ExprString& base, const ExprString& exponent) {
 // the base's derivative, is left out when it is "1".
 struct PowerRuleRow {
   Decremented decremented;
-  std::string_view whenDerivativeIsOne;
-  std::string_view otherwise;
+  Pattern whenDerivativeIsOne;
+  Pattern otherwise;
 };
 
 constexpr std::array<PowerRuleRow, 4> kPowerRuleRows = {{
@@ -68,10 +68,10 @@ const PowerRuleRow& RowFor(Decremented decremented) {
     WrapProductOrPower(budget, base);  // the sum was wrapped above
   }
   FillTemplate(budget, out, derivative == "1" ? row.whenDerivativeIsOne : row.otherwise,
-               {{"D", derivative.View()},
-                {"E", exponent.View()},
-                {"B", base.View()},
-                {"M", decremented->View()}});
+               {{Slot::kD, derivative.View()},
+                {Slot::kE, exponent.View()},
+                {Slot::kB, base.View()},
+                {Slot::kM, decremented->View()}});
 }
 
 // (e^E)' = E'*e^E
@@ -79,8 +79,10 @@ const PowerRuleRow& RowFor(Decremented decremented) {
                                               ExprString& derivative) {
   WrapSum(budget, derivative);
   WrapSumOrProduct(budget, exponent);
-  FillTemplate(budget, out, derivative == "1" ? "e^{E}" : "{D}*e^{E}",
-               {{"D", derivative.View()}, {"E", exponent.View()}});
+  static constexpr Pattern kWhenDerivativeIsOne = "e^{E}";
+  static constexpr Pattern kOtherwise = "{D}*e^{E}";
+  FillTemplate(budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
+               {{Slot::kD, derivative.View()}, {Slot::kE, exponent.View()}});
 }
 
 // (B^E)' = E'*B^E*ln(B)
@@ -89,8 +91,11 @@ const PowerRuleRow& RowFor(Decremented decremented) {
   WrapSum(budget, derivative);
   WrapBase(budget, base);
   WrapSumOrProduct(budget, exponent);
-  FillTemplate(budget, out, derivative == "1" ? "{B}^{E}" : "{D}*{B}^{E}",
-               {{"D", derivative.View()}, {"B", base.View()}, {"E", exponent.View()}});
+  static constexpr Pattern kWhenDerivativeIsOne = "{B}^{E}";
+  static constexpr Pattern kOtherwise = "{D}*{B}^{E}";
+  FillTemplate(
+      budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
+      {{Slot::kD, derivative.View()}, {Slot::kB, base.View()}, {Slot::kE, exponent.View()}});
   // The logarithm's own parentheses enclose the base.
   StripOuterParens(budget, base);
   AppendText(budget, out, "*ln(");

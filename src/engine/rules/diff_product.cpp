@@ -1,5 +1,4 @@
 #include <array>
-#include <string_view>
 
 #include "rules/operands.h"
 #include "rules/row_wants.h"
@@ -21,7 +20,7 @@ enum class Wrapped : unsigned char { kNone, kU, kV, kVThenU, kConstant };
 struct ProductRow {
   Want du, dv;
   Wrapped wrapped;
-  std::string_view pattern;
+  Pattern pattern;
 };
 
 constexpr Want _ = Want::kAny;
@@ -60,7 +59,8 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
   WrapSum(budget, derivative);
   const ProductRow& row = ChooseRow(kConstantFactorRows, derivative, derivative);
   if (row.wrapped == Wrapped::kConstant) WrapSum(budget, constant);
-  FillTemplate(budget, out, row.pattern, {{"c", constant.View()}, {"dw", derivative.View()}});
+  FillTemplate(budget, out, row.pattern,
+               {{Slot::kC, constant.View()}, {Slot::kDw, derivative.View()}});
 }
 
 [[gnu::noinline]] void JoinProduct(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
@@ -70,8 +70,9 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
   const ProductRow& row = ChooseRow(kProductRows, du, dv);
   if (row.wrapped == Wrapped::kV || row.wrapped == Wrapped::kVThenU) WrapSum(budget, v);
   if (row.wrapped == Wrapped::kU || row.wrapped == Wrapped::kVThenU) WrapSum(budget, u);
-  FillTemplate(budget, out, row.pattern,
-               {{"u", u.View()}, {"v", v.View()}, {"du", du.View()}, {"dv", dv.View()}});
+  FillTemplate(
+      budget, out, row.pattern,
+      {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ enum class Tail : unsigned char { kNothing, kDenominator, kDenominatorSquared };
 
 struct QuotientRow {
   Want u, v, du, dv;
-  std::string_view prefix;
+  Pattern prefix;
   Tail tail;
 };
 
@@ -59,8 +59,9 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
   for (ExprString* text : {&v, &du, &u, &dv}) WrapSum(budget, *text);
 
   const QuotientRow& row = ChooseRow(u, v, du, dv);
-  FillTemplate(budget, out, row.prefix,
-               {{"u", u.View()}, {"v", v.View()}, {"du", du.View()}, {"dv", dv.View()}});
+  FillTemplate(
+      budget, out, row.prefix,
+      {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
   if (row.tail == Tail::kNothing) return;
   // The denominator, already wrapped for a sum, stands in front of "^2" as
   // one operand.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "derive/expr_string.h"
+#include "rules/template_fill.h"
 
 namespace derive {
 
@@ -13,14 +14,13 @@ namespace derive {
 // parentheses, wrapped again when it holds a top-level operator.
 struct FunctionRule {
   std::string_view name;
-  std::string_view whenDerivativeIsOne;  // D is exactly "1" and is left out
-  std::string_view otherwise;
+  Pattern whenDerivativeIsOne;  // D is exactly "1" and is left out
+  Pattern otherwise;
   // arccotanh keeps the argument's enclosing parentheses in S.
   bool keepsArgumentParens = false;
 
   [[nodiscard]] constexpr bool UsesS() const {
-    return whenDerivativeIsOne.find("{S}") != std::string_view::npos ||
-           otherwise.find("{S}") != std::string_view::npos;
+    return whenDerivativeIsOne.Uses(Slot::kS) || otherwise.Uses(Slot::kS);
   }
 };
 
