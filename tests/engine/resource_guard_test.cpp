@@ -25,6 +25,13 @@ class PoolDrain {
       held_.push_back(std::make_unique<ScratchString>(budget));
   }
 
+  // The pool takes its blocks back in the reverse order of taking.
+  ~PoolDrain() {
+    while (!held_.empty()) held_.pop_back();
+  }
+  PoolDrain(const PoolDrain&) = delete;
+  PoolDrain& operator=(const PoolDrain&) = delete;
+
  private:
   std::vector<std::unique_ptr<ScratchString>> held_;
 };

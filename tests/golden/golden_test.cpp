@@ -90,6 +90,13 @@ class Starvation {
     }
   }
 
+  // The pool takes its blocks back in the reverse order of taking.
+  ~Starvation() {
+    while (!held_.empty()) held_.pop_back();
+  }
+  Starvation(const Starvation&) = delete;
+  Starvation& operator=(const Starvation&) = delete;
+
  private:
   StackCharge charge_;
   std::vector<std::unique_ptr<ScratchString>> held_;

@@ -3,11 +3,7 @@
 namespace derive {
 
 // The blocks stay raw until first taken.
-Budget::Budget() {
-  for (std::size_t i = 0; i < kBlockCount; ++i) {
-    freeIndices_[i] = static_cast<std::uint16_t>(i);
-  }
-}
+Budget::Budget() = default;
 
 void Budget::Trip() { Fail(ShortageFor(FreeStack(), FreeHeap())); }
 

@@ -109,27 +109,32 @@ class Budget {
   template <std::size_t kCount>
   friend class ScratchTexts;
 
-  // The index that stands for the spare block.
+  // The first of the blocks that stand in when the pool has run dry.
   static constexpr std::uint16_t kSpare = 0xFFFF;
-  static_assert(kBlockCount <= kSpare);
+  static_assert(kBlockCount < kSpare);
+  static constexpr std::size_t kSpareCount = 8;
 
-  std::uint16_t TakeBlock() {
-    if (freeCount_ == 0) {
+  // Blocks are handed out as a stack: their holders are locals of the
+  // rules, so they give them back in the reverse order of taking. `count`
+  // blocks from the returned index on are taken, all empty.
+  std::uint16_t TakeBlocks(std::size_t count) {
+    if (freeCount_ < count) {
       Fail(Shortage::kHeap);
-      spareBlock_.Clear();
+      for (std::size_t k = 0; k < count; ++k) spareBlocks_[k].Clear();
       return kSpare;
     }
-    const std::uint16_t index = freeIndices_[--freeCount_];
+    const auto first = static_cast<std::uint16_t>(kBlockCount - freeCount_);
+    freeCount_ -= count;
     // not ExprString(): that zeroes all 256 bytes
-    ::new (blocks_[index].bytes) ExprString;
-    return index;
+    for (std::size_t k = 0; k < count; ++k) ::new (blocks_[first + k].bytes) ExprString;
+    return first;
   }
-  void GiveBackBlock(std::uint16_t index) {
-    if (index != kSpare) freeIndices_[freeCount_++] = index;
+  void GiveBackBlocks(std::uint16_t first, std::size_t count) {
+    if (first != kSpare) freeCount_ += count;
   }
-  [[nodiscard]] ExprString& BlockText(std::uint16_t index) {
-    if (index == kSpare) return spareBlock_;
-    return *std::launder(reinterpret_cast<ExprString*>(blocks_[index].bytes));
+  [[nodiscard]] ExprString& BlockText(std::uint16_t first, std::size_t k) {
+    if (first == kSpare) return spareBlocks_[k];
+    return *std::launder(reinterpret_cast<ExprString*>(blocks_[first + k].bytes));
   }
 
   // A block is raw storage until it is first taken, so the pages of blocks
@@ -150,13 +155,12 @@ class Budget {
   Shortage firstShortage_ = Shortage::kNone;
   // Bytes of the stack budget reserved by the guarded routines now running.
   std::uint32_t reservedStack_ = 0;
-  // The pool: blocks handed out from a stack of free indices, O(1) both ways.
-  // Held inline, so that a budget is 1 MiB: it belongs on the heap.
+  // The pool: the blocks below kBlockCount - freeCount_ are taken. Held
+  // inline, so that a budget is 1 MiB: it belongs on the heap.
   std::array<Block, kBlockCount> blocks_;
-  std::array<std::uint16_t, kBlockCount> freeIndices_;
   std::size_t freeCount_ = kBlockCount;
-  // Handed out when the pool is empty; its contents are never used.
-  ExprString spareBlock_;
+  // Handed out when the pool is short; their contents are never used.
+  std::array<ExprString, kSpareCount> spareBlocks_;
 };
 
 // Reserves `bytes` of the stack budget for the lifetime of a guarded
@@ -176,30 +180,26 @@ class StackCharge {
 };
 
 // Scratch blocks of the pool used as texts, held for the lifetime of the
-// holder and empty when taken, in order, one after the other. Taken only
-// after a guard has passed, so the pool never runs dry in practice; if it
-// does, the derivation fails and the holder writes into a spare block whose
-// contents are never used. A holder keeps only the blocks' indices: the
-// frames of the recursion hold many of them, and stay small.
+// holder and empty when taken. Holders must end in the reverse order of
+// their making, as locals do. Taken only after a guard has passed, so the
+// pool never runs dry in practice; if it does, the derivation fails and the
+// holder writes into spare blocks whose contents are never used. A holder
+// keeps only the index of its first block: the frames of the recursion
+// hold many of them, and stay small.
 template <std::size_t kCount>
 class ScratchTexts {
  public:
-  explicit ScratchTexts(Budget& budget) : budget_(budget) {
-    for (std::uint16_t& index : indices_) index = budget_.TakeBlock();
-  }
-  ~ScratchTexts() {
-    for (std::size_t k = kCount; k-- > 0;) budget_.GiveBackBlock(indices_[k]);
-  }
+  static_assert(kCount <= Budget::kSpareCount);
+  explicit ScratchTexts(Budget& budget) : budget_(budget), first_(budget.TakeBlocks(kCount)) {}
+  ~ScratchTexts() { budget_.GiveBackBlocks(first_, kCount); }
   ScratchTexts(const ScratchTexts&) = delete;
   ScratchTexts& operator=(const ScratchTexts&) = delete;
 
-  [[nodiscard]] ExprString& operator[](std::size_t k) const {
-    return budget_.BlockText(indices_[k]);
-  }
+  [[nodiscard]] ExprString& operator[](std::size_t k) const { return budget_.BlockText(first_, k); }
 
  private:
   Budget& budget_;
-  std::array<std::uint16_t, kCount> indices_;
+  std::uint16_t first_;
 };
 
 // One such block.
