@@ -1,6 +1,7 @@
 #include "scan/predicates.h"
 
 #include "scan/scanners.h"
+#include "text/byte_search.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
@@ -22,7 +23,7 @@ bool StopsEarly(Budget& budget, char op, const ExprString& s) {
 bool HasTopLevelSum(Budget& budget, const ExprString& s) {
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!s.Contains('+') && !s.Contains('-')) return false;
+  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
   ScanSumTermStop(budget, s, stop);
@@ -32,14 +33,14 @@ bool HasTopLevelSum(Budget& budget, const ExprString& s) {
 bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!s.Contains('*') && !s.Contains('/')) return false;
+  if (!byte_search::HoldsEither(s.View(), '*', '/')) return false;
   return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
 bool HasTopLevelPower(Budget& budget, const ExprString& s) {
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!s.Contains('^')) return false;
+  if (!byte_search::Holds(s.View(), '^')) return false;
   return StopsEarly(budget, '^', s);
 }
 

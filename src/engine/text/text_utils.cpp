@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/byte_search.h"
 #include "text/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
@@ -40,18 +41,6 @@ namespace {
   return pairs;
 }
 
-// True when the text holds a space or two signs in a row.
-bool NeedsFolding(std::string_view text) {
-  bool afterSign = false;
-  for (const char c : text) {
-    if (c == ' ') return true;
-    const bool sign = IsSign(c);
-    if (sign && afterSign) return true;
-    afterSign = sign;
-  }
-  return false;
-}
-
 // Spaces vanish, and each run of signs becomes '-' when it holds an odd
 // number of '-', else '+'. Folding pairs until none is left gives the same,
 // since every fold keeps the parity of the minus signs.
@@ -78,7 +67,7 @@ bool NeedsFolding(std::string_view text) {
 }  // namespace
 
 bool NormalizeSigns(ExprString& s) {
-  if (NeedsFolding(s.View())) FoldSpacesAndSigns(s);
+  if (byte_search::HoldsSpaceOrSignPair(s.View())) FoldSpacesAndSigns(s);
   if (s.First() == '+') s.Delete(1, 1);
   if (s.First() == '.') return s.Insert("0", 1);
   return true;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "derive/expr_string.h"
+#include "text/byte_search.h"
 #include "text/resource_guard.h"
 
 namespace derive {
@@ -25,7 +26,9 @@ void StripOuterParens(Budget& budget, ExprString& s);
 void Parenthesize(Budget& budget, ExprString& s);
 
 // True when the text holds no 'x' at all.
-[[nodiscard]] inline bool IsConstant(const ExprString& s) { return !s.Contains('x'); }
+[[nodiscard]] inline bool IsConstant(const ExprString& s) {
+  return !byte_search::Holds(s.View(), 'x');
+}
 
 // out becomes the pieces joined; a result past 255 characters fails the
 // derivation. `out` must not be one of the pieces.

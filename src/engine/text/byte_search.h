@@ -1,0 +1,73 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+// Searches of short texts, eight characters at a time: each step loads a
+// 64-bit word and compares all its bytes at once. Only whole words inside
+// the text are loaded; the last few characters are tested one by one.
+namespace derive::byte_search {
+
+inline constexpr bool kWordAtATime = std::endian::native == std::endian::little;
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of every byte of `word` that equals `c`, and nothing else:
+// no carry crosses a byte.
+[[nodiscard]] constexpr std::uint64_t EqualBytes(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+[[nodiscard]] inline std::uint64_t WordAt(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether `text` holds `a` or `b`.
+[[nodiscard]] inline bool HoldsEither(std::string_view text, char a, char b) {
+  std::size_t i = 0;
+  if constexpr (kWordAtATime) {
+    for (; i + 8 <= text.size(); i += 8) {
+      const std::uint64_t word = WordAt(text.data() + i);
+      if ((EqualBytes(word, a) | EqualBytes(word, b)) != 0) return true;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == a || text[i] == b) return true;
+  }
+  return false;
+}
+
+[[nodiscard]] inline bool Holds(std::string_view text, char c) { return HoldsEither(text, c, c); }
+
+// Whether `text` holds a space, or a '+' or '-' right after a '+' or '-'.
+[[nodiscard]] inline bool HoldsSpaceOrSignPair(std::string_view text) {
+  std::size_t i = 0;
+  bool afterSign = false;
+  if constexpr (kWordAtATime) {
+    std::uint64_t signBefore = 0;  // 0x80 when the last byte of the word before was a sign
+    for (; i + 8 <= text.size(); i += 8) {
+      const std::uint64_t word = WordAt(text.data() + i);
+      const std::uint64_t signs = EqualBytes(word, '+') | EqualBytes(word, '-');
+      // On a little-endian machine the next character is the next byte up.
+      const std::uint64_t pairs = signs & ((signs << 8) | signBefore);
+      if ((pairs | EqualBytes(word, ' ')) != 0) return true;
+      signBefore = signs >> 56;
+    }
+    afterSign = signBefore != 0;
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ') return true;
+    const bool sign = c == '+' || c == '-';
+    if (sign && afterSign) return true;
+    afterSign = sign;
+  }
+  return false;
+}
+
+}  // namespace derive::byte_search
