@@ -121,6 +121,12 @@ TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosit
   if (scan.AtEnd()) return start + 1;
   while (!scan.AtEnd()) {
     const char c = scan.C();
+    // Letters and '^' are the only characters above the digits that matter.
+    if (c > '9') {
+      if (c == '^' && survey != nullptr) NoteOperator(*survey, c, scan.P());
+      scan.Advance();
+      continue;
+    }
     if (c == ')' && scan.P() > start) return scan.P();
     if (IsSign(c) && !IsUnaryPrefix(scan.Before())) {
       op = c;
