@@ -161,7 +161,34 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
   return negative ? -*magnitude : *magnitude;
 }
 
+namespace {
+
+// The commonest exponents are small whole numbers such as "2" or "3". Read
+// and written as integers they give what the general path gives: a whole
+// number is exact in the real type, and it is written as its digits.
+std::optional<Decremented> DecrementWholeNumber(Budget& budget, ExprString& s) {
+  constexpr std::size_t kMostDigits = 9;
+  const std::string_view digits = s.View();
+  if (digits.empty() || digits.size() > kMostDigits) return std::nullopt;
+  long value = 0;
+  for (const char c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  s.Clear();
+  if (value == 1) return Decremented::kFromOne;
+  if (value == 0) return Decremented::kFromZero;
+  if (value == 2) return Decremented::kFromTwo;
+  char buffer[kMostDigits];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value - 1).ptr;
+  SetText(budget, s, {buffer, static_cast<std::size_t>(end - buffer)});
+  return Decremented::kWritten;
+}
+
+}  // namespace
+
 [[gnu::noinline]] Decremented DecrementExponent(Budget& budget, ExprString& s) {
+  if (const std::optional<Decremented> whole = DecrementWholeNumber(budget, s)) return *whole;
   const std::optional<double> value = ReadNumber(s);
   if (!value) {
     AppendText(budget, s, "-1");

@@ -197,7 +197,7 @@ void ScanSurveyedStop(Budget& budget, char op, const ExprString& text, const Top
   if (!budget.GuardPasses()) return;
   // A scan that may not go as deep as the survey went runs for itself, so
   // that it fails exactly where it would.
-  if (survey.deepestGroup > GroupDepthAllowed(budget)) {
+  if (survey.deepestGroup > 0 && survey.deepestGroup > GroupDepthAllowed(budget)) {
     stop = StopAtOperator(budget, op, text, 1);
     return;
   }
