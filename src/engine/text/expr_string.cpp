@@ -5,15 +5,21 @@
 
 namespace derive {
 
-[[gnu::noinline]] bool ExprString::Insert(std::string_view text, TextPosition i) {
+bool ExprString::Insert(std::string_view text, TextPosition i) {
   const auto length = static_cast<TextPosition>(length_);
   if (i > length) return Append(text);
   if (i < 1) i = 1;
-  const ExprString tail = From(i);
-  length_ = static_cast<std::uint8_t>(i - 1);
-  const bool textFits = Append(text);
-  const bool tailFits = Append(tail.View());
-  return textFits && tailFits;
+  // In place: the tail moves up to make room, and what passes 255
+  // characters is cut, first from the tail, then from the text.
+  const auto before = static_cast<std::size_t>(i - 1);
+  const std::size_t tail = length_ - before;
+  const std::size_t room = kCapacity - before;
+  const std::size_t textKept = std::min(text.size(), room);
+  const std::size_t tailKept = std::min(tail, room - textKept);
+  std::memmove(chars_ + before + textKept, chars_ + before, tailKept);
+  std::memcpy(chars_ + before, text.data(), textKept);
+  length_ = static_cast<std::uint8_t>(before + textKept + tailKept);
+  return textKept == text.size() && tailKept == tail;
 }
 
 void ExprString::Delete(TextPosition i, TextPosition n) {

@@ -11,6 +11,20 @@ namespace derive {
 
 namespace {
 
+// Where the ')' that closes the '(' at position 1 stands; 0 when none does.
+TextPosition MatchOfFirst(const ExprString& s) {
+  const std::string_view chars = s.View();
+  int depth = 0;
+  for (std::size_t i = 1; i < chars.size(); ++i) {
+    if (chars[i] == '(') {
+      ++depth;
+    } else if (chars[i] == ')' && depth-- == 0) {
+      return static_cast<TextPosition>(i + 1);
+    }
+  }
+  return 0;
+}
+
 // How many pairs of parentheses enclose the whole text, one inside the
 // other: the k-th leading '(' encloses what the first k-1 pairs leave when
 // its ')' is the k-th character from the end. One pass over the text.
@@ -18,7 +32,9 @@ namespace {
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition leading = 0;
   while (s.At(leading + 1) == '(') ++leading;
-  if (leading == 0) return 0;
+  // The outermost pair can enclose the text only when it ends the text.
+  if (leading == 0 || s.Last() != ')') return 0;
+  if (leading == 1) return MatchOfFirst(s) == length ? 1 : 0;
   // closedAt[k]: where the k-th leading '(' is closed, 0 while open
   TextPosition closedAt[ExprString::kCapacity + 1];
   std::fill_n(closedAt, leading + 1, 0);

@@ -80,7 +80,8 @@ class ExprString {
   }
   [[nodiscard]] bool Append(char c) { return Append(std::string_view(&c, 1)); }
   // T goes before position i; an i below 1 counts as 1, an i beyond the
-  // length appends T. Characters pushed past position 255 are lost.
+  // length appends T. Characters pushed past position 255 are lost. T must
+  // not be a stretch of this text.
   [[nodiscard]] bool Insert(std::string_view text, TextPosition i);
 
   // n characters from position i: i below 1 counts as 1, an i beyond the
