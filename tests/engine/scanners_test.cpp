@@ -39,7 +39,7 @@ TEST_F(Scanners, ScanSumTermKeepsNumbersAndSignsTogether) {
     TextPosition stop = -1;
     ExprString term;
     char op = '?';
-    ScanSumTerm(budget, ExprString(c.text), 1, stop, term, op);
+    ScanSumTerm(budget, c.text, 1, stop, term, op);
     EXPECT_EQ(term, c.term) << c.text;
     EXPECT_EQ(stop, c.stop) << c.text;
     EXPECT_EQ(op, c.op) << c.text;
@@ -50,13 +50,13 @@ TEST_F(Scanners, ScanSumTermFromALaterStart) {
   TextPosition stop = 0;
   ExprString term;
   char op = '\0';
-  ScanSumTerm(budget, ExprString("x-5+x"), 3, stop, term, op);
+  ScanSumTerm(budget, "x-5+x", 3, stop, term, op);
   EXPECT_EQ(term, "5");
   EXPECT_EQ(stop, 4);
   EXPECT_EQ(op, '+');
 }
 
-using PieceScanner = void (*)(Budget&, const ExprString&, TextPosition, TextPosition&, ExprString&);
+using PieceScanner = void (*)(Budget&, std::string_view, TextPosition, TextPosition&, ExprString&);
 
 struct PieceCase {
   PieceScanner scan;
@@ -82,7 +82,7 @@ TEST_F(Scanners, ProductQuotientAndPowerStopAtTheirFirstTopLevelOperator) {
                              {ScanPower, "sin(x^2)", "sin(x^2)", 9}}) {
     TextPosition stop = -1;
     ExprString piece;
-    c.scan(budget, ExprString(c.text), 1, stop, piece);
+    c.scan(budget, c.text, 1, stop, piece);
     EXPECT_EQ(piece, c.piece) << c.text;
     EXPECT_EQ(stop, c.stop) << c.text;
   }
@@ -92,11 +92,11 @@ TEST_F(Scanners, UnclosedGroupsEndBehindTheTextOnePositionPerOpenLevel) {
   TextPosition stop = 0;
   ExprString piece;
   const ExprString text("x*(((x");
-  ScanPower(budget, text, 1, stop, piece);
+  ScanPower(budget, text.View(), 1, stop, piece);
   EXPECT_GT(stop, 7);
   EXPECT_EQ(piece, text);
   const ExprString deep(std::string(255, '('));
-  ScanQuotient(budget, deep, 1, stop, piece);
+  ScanQuotient(budget, deep.View(), 1, stop, piece);
   EXPECT_GT(stop, 256);
   EXPECT_EQ(piece, deep);
   EXPECT_FALSE(budget.Failed());
@@ -107,11 +107,11 @@ TEST_F(Scanners, ScannersLeaveTheirOutputsAloneOnceTheDerivationFailed) {
   TextPosition stop = 42;
   ExprString term("old");
   char op = '?';
-  ScanSumTerm(budget, ExprString("x+1"), 1, stop, term, op);
+  ScanSumTerm(budget, "x+1", 1, stop, term, op);
   EXPECT_EQ(stop, 42);
   EXPECT_EQ(term, "old");
   EXPECT_EQ(op, '?');
-  ScanPower(budget, ExprString("x^2"), 1, stop, term);
+  ScanPower(budget, "x^2", 1, stop, term);
   EXPECT_EQ(stop, 42);
 }
 

@@ -38,25 +38,23 @@ class Differentiator {
   struct SumFrame;
 
   // The entry of the recursion: every level that needs the derivative of a
-  // piece of text calls DiffSum on it. DiffSum works on its own copy of
-  // `given`.
+  // piece of text calls DiffSum on it. DiffSum reads `given` in place, and
+  // `given` must not be `DerivativeOut`.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut);
   // The levels below take a text that is one term of the sum, and its
   // survey, and write its derivative into the frame's DerivativeOut.
-  void DiffProduct(SumFrame& frame, const ExprString& term, const TopLevelSurvey& survey);
-  void DiffQuotient(SumFrame& frame, const ExprString& term, const TopLevelSurvey& survey);
-  void DiffFactor(SumFrame& frame, const ExprString& factor, const TopLevelSurvey& survey);
+  void DiffProduct(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
+  void DiffQuotient(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
+  void DiffFactor(SumFrame& frame, std::string_view factor, const TopLevelSurvey& survey);
   void DiffPower(SumFrame& frame, ExprString& InnerDerivative, ExprString& scratch);
-  void DiffElementary(SumFrame& frame, const ExprString& factor, ExprString& InnerDerivative,
+  void DiffElementary(SumFrame& frame, std::string_view factor, ExprString& InnerDerivative,
                       ExprString& argument);
 
-  // The 256-byte texts of the recursion's frames (DiffSum's copy of its
-  // expression, DiffFactor's InnerDerivative and the argument or rewritten
-  // power of its rules) live here, one slot per depth, rather than on the
-  // thread's stack, which is then bounded by a few hundred bytes a level.
-  // Their counts follow from the stack budget: a level runs only after its
-  // guard passed with its frame charged.
-  static constexpr std::size_t kMostSumFrames = kStackBytes / stack_charges::kDiffSum + 1;
+  // The 256-byte texts of DiffFactor's frames (its InnerDerivative and the
+  // argument or rewritten power of its rules) live here, one slot per
+  // depth, rather than on the thread's stack, which is then bounded by a
+  // few hundred bytes a level. Their count follows from the stack budget: a
+  // level runs only after its guard passed with its frame charged.
   static constexpr std::size_t kMostFactorFrames = kStackBytes / stack_charges::kDiffFactor + 1;
   struct FactorTexts {
     ExprString innerDerivative;
@@ -84,9 +82,7 @@ class Differentiator {
   Budget budget_;
   UnknownPiece unknownPiece_;
   ExprString ResultText;
-  std::array<ExprString, kMostSumFrames> sumTexts_;
   std::array<FactorTexts, kMostFactorFrames> factorTexts_;
-  std::size_t sumDepth_ = 0;
   std::size_t factorDepth_ = 0;
 };
 

@@ -12,15 +12,15 @@ namespace {
 // The argument of a function: what follows its name, exactly as written.
 // Read in place: a text returned by value would take 256 bytes of the
 // thread's stack in every level of the recursion.
-std::string_view ArgumentAfter(const ExprString& factor, std::string_view name) {
-  return factor.FromView(static_cast<TextPosition>(name.size()) + 1);
+std::string_view ArgumentAfter(std::string_view factor, std::string_view name) {
+  return factor.substr(name.size());
 }
 
 // f'(u)*u' by the function's template, once u' is known: in a frame of its
 // own (noinline), since its temporaries would otherwise take stack in every
 // level of the recursion.
 [[gnu::noinline]] void FillFunctionTemplate(Budget& budget, ExprString& out,
-                                            const FunctionRule& rule, const ExprString& factor,
+                                            const FunctionRule& rule, std::string_view factor,
                                             const ExprString& argument, ExprString& derivative) {
   WrapSum(budget, derivative);
   const Pattern& pattern = derivative == "1" ? rule.whenDerivativeIsOne : rule.otherwise;
@@ -43,7 +43,7 @@ std::string_view ArgumentAfter(const ExprString& factor, std::string_view name) 
 // x' = 1, and f(u)' = f'(u)*u' by the function's template. A factor that is
 // neither x nor begins with a function name has no rule: its derivative is
 // the empty text.
-void Differentiator::DiffElementary(SumFrame& frame, const ExprString& factor,
+void Differentiator::DiffElementary(SumFrame& frame, std::string_view factor,
                                     ExprString& InnerDerivative, ExprString& argument) {
   ExprString& derivative = InnerDerivative;
   derivative.Clear();
@@ -51,9 +51,9 @@ void Differentiator::DiffElementary(SumFrame& frame, const ExprString& factor,
     SetText(budget_, frame.DerivativeOut, "1");
     return;
   }
-  const FunctionRule* rule = FindFunction(factor.View());
+  const FunctionRule* rule = FindFunction(factor);
   if (rule == nullptr) {
-    unknownPiece_.Note(factor.View());
+    unknownPiece_.Note(factor);
     return;
   }
 
@@ -61,7 +61,7 @@ void Differentiator::DiffElementary(SumFrame& frame, const ExprString& factor,
   const bool knownSoFar = !unknownPiece_.Found();
   DiffSum(argument, derivative);
   if (knownSoFar && unknownPiece_.Found() && IsLetter(argument.First())) {
-    unknownPiece_.Widen(factor.View());
+    unknownPiece_.Widen(factor);
   }
   FillFunctionTemplate(budget_, frame.DerivativeOut, *rule, factor, argument, derivative);
 }

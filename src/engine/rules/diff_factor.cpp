@@ -6,7 +6,7 @@ namespace derive {
 
 // A factor is a power when a '^' stands at its top level; otherwise it is x,
 // a named function or something no rule knows.
-void Differentiator::DiffFactor(SumFrame& frame, const ExprString& factor,
+void Differentiator::DiffFactor(SumFrame& frame, std::string_view factor,
                                 const TopLevelSurvey& survey) {
   const StackCharge charge(budget_, stack_charges::kDiffFactor);
   if (!budget_.GuardPasses()) return;
@@ -15,12 +15,13 @@ void Differentiator::DiffFactor(SumFrame& frame, const ExprString& factor,
   ExprString& InnerDerivative = slot.Get()->innerDerivative;
   TextPosition stop = 0;
   ScanSurveyedStop(budget_, '^', factor, survey, stop);
-  if (stop > static_cast<TextPosition>(factor.Length())) {
+  if (stop > static_cast<TextPosition>(factor.size())) {
     DiffElementary(frame, factor, InnerDerivative, slot.Get()->scratch);
     return;
   }
-  (void)frame.PowerBase().Assign(factor.StretchView(1, stop - 1));
-  (void)frame.PowerExponent().Assign(factor.FromView(stop + 1));
+  (void)frame.PowerBase().Assign(StretchOf(factor, 1, stop - 1));
+  (void)frame.PowerExponent().Assign(
+      StretchOf(factor, stop + 1, static_cast<TextPosition>(factor.size())));
   DiffPower(frame, InnerDerivative, slot.Get()->scratch);
 }
 

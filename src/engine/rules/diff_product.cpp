@@ -80,7 +80,7 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
 // (u*v)' = v*u' + u*v', split at the first top-level '*', so v may be a
 // product itself. A constant factor is written first and a derivative of
 // "1" is left out.
-void Differentiator::DiffProduct(SumFrame& frame, const ExprString& term,
+void Differentiator::DiffProduct(SumFrame& frame, std::string_view term,
                                  const TopLevelSurvey& survey) {
   const StackCharge charge(budget_, stack_charges::kDiffProduct);
   if (!budget_.GuardPasses()) return;

@@ -75,7 +75,7 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 
 // (u/v)' = (v*u' - u*v')/v^2, split at the first top-level '/', so 'a/b/c'
 // is a/(b/c). A zero denominator gives "1/0".
-void Differentiator::DiffQuotient(SumFrame& frame, const ExprString& term,
+void Differentiator::DiffQuotient(SumFrame& frame, std::string_view term,
                                   const TopLevelSurvey& survey) {
   const StackCharge charge(budget_, stack_charges::kDiffQuotient);
   if (!budget_.GuardPasses()) return;

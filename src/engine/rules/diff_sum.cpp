@@ -62,10 +62,10 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
     SetText(budget_, DerivativeOut, "0");
     return;
   }
-  const FrameSlot<ExprString, kMostSumFrames> slot(sumTexts_, sumDepth_);
-  if (slot.Get() == nullptr) return budget_.FailOnStack();
-  ExprString& expression = *slot.Get();
-  expression = given;  // before the output is cleared: the two may be one text
+  // The expression is read in place: the caller leaves it as it is until
+  // this call returns, and it is never the text that receives the
+  // derivative.
+  std::string_view expression = given.View();
   DerivativeOut.Clear();
   SumFrame frame(budget_, DerivativeOut);
   StripOuterParens(budget_, expression);
@@ -84,11 +84,11 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
     return;
   }
 
-  const auto length = static_cast<TextPosition>(expression.Length());
+  const auto length = static_cast<TextPosition>(expression.size());
   TextPosition TermStart = 1;
   TextPosition TermStop = survey.sumStop;
   char FollowingOperator = survey.sumOperator;
-  (void)frame.CurrentTerm().Assign(expression.StretchView(1, TermStop - 1));
+  (void)frame.CurrentTerm().Assign(StretchOf(expression, 1, TermStop - 1));
   bool anyTermKept = false;
   for (;;) {
     ExprString& termDerivative = frame.TermDerivative();

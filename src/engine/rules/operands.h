@@ -24,13 +24,13 @@ class Operands {
 // Splits a term of the sum at the first top-level `op`, found from its
 // survey: u receives the text before it and v the text after it. False when
 // there is no such operator: the whole term goes on to the next rule level.
-[[nodiscard]] inline bool SplitAtFirst(Budget& budget, char op, const ExprString& term,
+[[nodiscard]] inline bool SplitAtFirst(Budget& budget, char op, std::string_view term,
                                        const TopLevelSurvey& survey, const Operands& operands) {
   TextPosition stop = 0;
   ScanSurveyedStop(budget, op, term, survey, stop);
-  if (stop > static_cast<TextPosition>(term.Length())) return false;
-  (void)operands.u().Assign(term.StretchView(1, stop - 1));
-  (void)operands.v().Assign(term.FromView(stop + 1));
+  if (stop > static_cast<TextPosition>(term.size())) return false;
+  (void)operands.u().Assign(StretchOf(term, 1, stop - 1));
+  (void)operands.v().Assign(StretchOf(term, stop + 1, static_cast<TextPosition>(term.size())));
   return true;
 }
 

@@ -14,7 +14,7 @@ namespace {
 bool StopsEarly(Budget& budget, char op, const ExprString& s) {
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
-  ScanOperatorStop(budget, op, s, stop);
+  ScanOperatorStop(budget, op, s.View(), stop);
   return stop < length;
 }
 
@@ -26,7 +26,7 @@ bool HasTopLevelSum(Budget& budget, const ExprString& s) {
   if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
-  ScanSumTermStop(budget, s, stop);
+  ScanSumTermStop(budget, s.View(), stop);
   return stop < length;
 }
 

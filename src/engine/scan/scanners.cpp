@@ -24,10 +24,10 @@ int GroupDepthAllowed(const Budget& budget) {
 // group that is skipped to its matching ')'.
 class Scan {
  public:
-  Scan(Budget& budget, const ExprString& text, TextPosition start)
+  Scan(Budget& budget, std::string_view text, TextPosition start)
       : budget_(budget),
-        chars_(text.View().data()),
-        length_(static_cast<TextPosition>(text.Length())),
+        chars_(text.data()),
+        length_(static_cast<TextPosition>(text.size())),
         p_(start) {}
 
   [[nodiscard]] bool AtEnd() const { return p_ > length_; }
@@ -95,7 +95,7 @@ void NoteOperator(TopLevelSurvey& survey, char c, TextPosition p) {
 }
 
 // The stop of the first top-level `op`.
-TextPosition StopAtOperator(Budget& budget, char op, const ExprString& text, TextPosition start) {
+TextPosition StopAtOperator(Budget& budget, char op, std::string_view text, TextPosition start) {
   Scan scan(budget, text, start);
   if (scan.AtEnd()) return start + 1;
   while (!scan.AtEnd()) {
@@ -114,7 +114,7 @@ TextPosition StopAtOperator(Budget& budget, char op, const ExprString& text, Tex
 // ')' that closes no group (except one at the start, which is passed over).
 // With a survey, it also notes the first top-level '*', '/' and '^' that it
 // passes and the deepest group it skips.
-TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosition start, char& op,
+TextPosition StopAtSumOperator(Budget& budget, std::string_view text, TextPosition start, char& op,
                                TopLevelSurvey* survey = nullptr) {
   op = '\0';
   Scan scan(budget, text, start);
@@ -146,40 +146,40 @@ TextPosition StopAtSumOperator(Budget& budget, const ExprString& text, TextPosit
   return scan.P();
 }
 
-void ScanPiece(Budget& budget, char op, const ExprString& text, TextPosition start,
+void ScanPiece(Budget& budget, char op, std::string_view text, TextPosition start,
                TextPosition& stop, ExprString& piece) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   stop = StopAtOperator(budget, op, text, start);
-  (void)piece.Assign(text.StretchView(start, stop - start));
+  (void)piece.Assign(StretchOf(text, start, stop - start));
 }
 
 }  // namespace
 
-void ScanSumTerm(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                  ExprString& term, char& op) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   stop = StopAtSumOperator(budget, text, start, op);
-  (void)term.Assign(text.StretchView(start, stop - start));
+  (void)term.Assign(StretchOf(text, start, stop - start));
 }
 
-void ScanProductFactor(Budget& budget, const ExprString& text, TextPosition start,
+void ScanProductFactor(Budget& budget, std::string_view text, TextPosition start,
                        TextPosition& stop, ExprString& factor) {
   ScanPiece(budget, '*', text, start, stop, factor);
 }
 
-void ScanQuotient(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanQuotient(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                   ExprString& numerator) {
   ScanPiece(budget, '/', text, start, stop, numerator);
 }
 
-void ScanPower(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanPower(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                ExprString& piece) {
   ScanPiece(budget, '^', text, start, stop, piece);
 }
 
-void SurveySumTerm(Budget& budget, const ExprString& text, TopLevelSurvey& survey) {
+void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   survey = TopLevelSurvey{};
@@ -191,7 +191,7 @@ void SurveySumTerm(Budget& budget, const ExprString& text, TopLevelSurvey& surve
   }
 }
 
-void ScanSurveyedStop(Budget& budget, char op, const ExprString& text, const TopLevelSurvey& survey,
+void ScanSurveyedStop(Budget& budget, char op, std::string_view text, const TopLevelSurvey& survey,
                       TextPosition& stop) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
@@ -204,14 +204,14 @@ void ScanSurveyedStop(Budget& budget, char op, const ExprString& text, const Top
   stop = op == '*' ? survey.productStop : op == '/' ? survey.quotientStop : survey.powerStop;
 }
 
-void ScanSumTermStop(Budget& budget, const ExprString& text, TextPosition& stop) {
+void ScanSumTermStop(Budget& budget, std::string_view text, TextPosition& stop) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   char op = '\0';
   stop = StopAtSumOperator(budget, text, 1, op);
 }
 
-void ScanOperatorStop(Budget& budget, char op, const ExprString& text, TextPosition& stop) {
+void ScanOperatorStop(Budget& budget, char op, std::string_view text, TextPosition& stop) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   stop = StopAtOperator(budget, op, text, 1);

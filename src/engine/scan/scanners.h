@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "derive/expr_string.h"
 #include "text/resource_guard.h"
 
@@ -16,13 +18,13 @@ namespace derive {
 // '+' or '-', keeping numbers ("2E-3") and signs after '*', '/' or '^'
 // together; it also stops at a ')' that closes no group of the term.
 // `op` is the operator found, or NUL.
-void ScanSumTerm(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                  ExprString& term, char& op);
-void ScanProductFactor(Budget& budget, const ExprString& text, TextPosition start,
+void ScanProductFactor(Budget& budget, std::string_view text, TextPosition start,
                        TextPosition& stop, ExprString& factor);
-void ScanQuotient(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanQuotient(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                   ExprString& numerator);
-void ScanPower(Budget& budget, const ExprString& text, TextPosition start, TextPosition& stop,
+void ScanPower(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                ExprString& piece);
 
 // What one pass of the sum scan from position 1 tells of a text's top
@@ -39,22 +41,22 @@ struct TopLevelSurvey {
   TextPosition powerStop = 0;
   int deepestGroup = 0;  // the deepest nesting of groups the pass skipped
 
-  [[nodiscard]] bool OneTerm(const ExprString& text) const {
-    return sumStop > static_cast<TextPosition>(text.Length());
+  [[nodiscard]] bool OneTerm(std::string_view text) const {
+    return sumStop > static_cast<TextPosition>(text.size());
   }
 };
 
 // ScanSumTerm from position 1, cutting no term, with the survey. Guarded.
-void SurveySumTerm(Budget& budget, const ExprString& text, TopLevelSurvey& survey);
+void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey);
 // The stop of the scan for '*', '/' or '^' from position 1 of a surveyed
 // text that is one term; the same as ScanProductFactor, ScanQuotient or
 // ScanPower would report. Guarded.
-void ScanSurveyedStop(Budget& budget, char op, const ExprString& text, const TopLevelSurvey& survey,
+void ScanSurveyedStop(Budget& budget, char op, std::string_view text, const TopLevelSurvey& survey,
                       TextPosition& stop);
 
 // The same scans from position 1 without cutting the piece, for the
 // predicates. Guarded: under a shortage `stop` is left as it was.
-void ScanSumTermStop(Budget& budget, const ExprString& text, TextPosition& stop);
-void ScanOperatorStop(Budget& budget, char op, const ExprString& text, TextPosition& stop);
+void ScanSumTermStop(Budget& budget, std::string_view text, TextPosition& stop);
+void ScanOperatorStop(Budget& budget, char op, std::string_view text, TextPosition& stop);
 
 }  // namespace derive

@@ -12,8 +12,7 @@ namespace derive {
 namespace {
 
 // Where the ')' that closes the '(' at position 1 stands; 0 when none does.
-TextPosition MatchOfFirst(const ExprString& s) {
-  const std::string_view chars = s.View();
+TextPosition MatchOfFirst(std::string_view chars) {
   int depth = 0;
   for (std::size_t i = 1; i < chars.size(); ++i) {
     if (chars[i] == '(') {
@@ -28,12 +27,12 @@ TextPosition MatchOfFirst(const ExprString& s) {
 // How many pairs of parentheses enclose the whole text, one inside the
 // other: the k-th leading '(' encloses what the first k-1 pairs leave when
 // its ')' is the k-th character from the end. One pass over the text.
-[[gnu::noinline]] TextPosition EnclosingPairs(const ExprString& s) {
-  const auto length = static_cast<TextPosition>(s.Length());
+[[gnu::noinline]] TextPosition EnclosingPairs(std::string_view s) {
+  const auto length = static_cast<TextPosition>(s.size());
   TextPosition leading = 0;
-  while (s.At(leading + 1) == '(') ++leading;
+  while (leading < length && s[leading] == '(') ++leading;
   // The outermost pair can enclose the text only when it ends the text.
-  if (leading == 0 || s.Last() != ')') return 0;
+  if (leading == 0 || s.back() != ')') return 0;
   if (leading == 1) return MatchOfFirst(s) == length ? 1 : 0;
   // closedAt[k]: where the k-th leading '(' is closed, 0 while open
   TextPosition closedAt[ExprString::kCapacity + 1];
@@ -41,7 +40,7 @@ TextPosition MatchOfFirst(const ExprString& s) {
   TextPosition open = leading;  // the innermost leading '(' still open
   int innerDepth = 0;           // groups opened after the leading run
   for (TextPosition p = leading + 1; p <= length && open > 0; ++p) {
-    const char c = s.At(p);
+    const char c = s[p - 1];
     if (c == '(') {
       ++innerDepth;
     } else if (c == ')') {
@@ -109,10 +108,18 @@ void StripOuterParens(Budget& budget, ExprString& s) {
   if (s.First() != '(') return;
   // A '(' without its ')' is left in place: stripping it would take the
   // last character, which is no parenthesis, with it.
-  const TextPosition pairs = EnclosingPairs(s);
+  const TextPosition pairs = EnclosingPairs(s.View());
   if (pairs > 0) {
     (void)s.Assign(s.StretchView(pairs + 1, static_cast<TextPosition>(s.Length()) - 2 * pairs));
   }
+}
+
+void StripOuterParens(Budget& budget, std::string_view& s) {
+  const StackCharge charge(budget, stack_charges::kTextUtility);
+  if (!budget.GuardPasses()) return;
+  if (s.empty() || s.front() != '(') return;
+  const TextPosition pairs = EnclosingPairs(s);
+  if (pairs > 0) s = StretchOf(s, pairs + 1, static_cast<TextPosition>(s.size()) - 2 * pairs);
 }
 
 void Parenthesize(Budget& budget, ExprString& s) {

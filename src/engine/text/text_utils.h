@@ -21,14 +21,15 @@ void TidyNumber(ExprString& s);
 // Removes parentheses that enclose the whole text, as often as they do.
 // Guarded.
 void StripOuterParens(Budget& budget, ExprString& s);
+// The same for a text read in place: the view narrows.
+void StripOuterParens(Budget& budget, std::string_view& s);
 
 // Encloses the text in exactly one pair of parentheses. Guarded.
 void Parenthesize(Budget& budget, ExprString& s);
 
 // True when the text holds no 'x' at all.
-[[nodiscard]] inline bool IsConstant(const ExprString& s) {
-  return !byte_search::Holds(s.View(), 'x');
-}
+[[nodiscard]] inline bool IsConstant(std::string_view s) { return !byte_search::Holds(s, 'x'); }
+[[nodiscard]] inline bool IsConstant(const ExprString& s) { return IsConstant(s.View()); }
 
 // out becomes the pieces joined; a result past 255 characters fails the
 // derivation. `out` must not be one of the pieces.

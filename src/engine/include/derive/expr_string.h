@@ -11,6 +11,18 @@ namespace derive {
 // full text (256) or further, so it is wider than one byte.
 using TextPosition = int;
 
+// n characters of `text` from position i (from 1): i below 1 counts as 1,
+// an i beyond the length gives the empty text, n is cut to the characters
+// that remain.
+[[nodiscard]] constexpr std::string_view StretchOf(std::string_view text, TextPosition i,
+                                                   TextPosition n) {
+  const auto length = static_cast<TextPosition>(text.size());
+  if (i < 1) i = 1;
+  if (i > length || n <= 0) return {};
+  if (n > length - i + 1) n = length - i + 1;
+  return text.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(n));
+}
+
 // A bounded text of 0 to 255 one-byte characters, held inline. Every
 // operation that could make a text longer keeps its first 255 characters and
 // reports whether the whole result fitted, so that a caller can refuse to go
@@ -91,11 +103,7 @@ class ExprString {
   }
   // The same stretch, read in place; valid until the text changes.
   [[nodiscard]] std::string_view StretchView(TextPosition i, TextPosition n) const {
-    const auto length = static_cast<TextPosition>(length_);
-    if (i < 1) i = 1;
-    if (i > length || n <= 0) return {};
-    if (n > length - i + 1) n = length - i + 1;
-    return {chars_ + (i - 1), static_cast<std::size_t>(n)};
+    return StretchOf(View(), i, n);
   }
   // The characters from position i to the end.
   [[nodiscard]] std::string_view FromView(TextPosition i) const {
