@@ -19,21 +19,20 @@ std::string_view ArgumentAfter(std::string_view factor, std::string_view name) {
 // f'(u)*u' by the function's template, once u' is known: in a frame of its
 // own (noinline), since its temporaries would otherwise take stack in every
 // level of the recursion.
-[[gnu::noinline]] void FillFunctionTemplate(Budget& budget, ExprString& out,
+[[gnu::noinline]] bool FillFunctionTemplate(Budget& budget, ExprString& out,
                                             const FunctionRule& rule, std::string_view factor,
                                             const ExprString& argument, ExprString& derivative) {
   WrapSum(budget, derivative);
   const Pattern& pattern = derivative == "1" ? rule.whenDerivativeIsOne : rule.otherwise;
   if (!rule.UsesS()) {
-    FillTemplate(budget, out, pattern,
-                 {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}});
-    return;
+    return FillTemplate(budget, out, pattern,
+                        {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}});
   }
   const ScratchString normalized(budget);
   (void)normalized->Assign(ArgumentAfter(factor, rule.name));
   if (!rule.keepsArgumentParens) StripOuterParens(budget, *normalized);
   WrapBase(budget, *normalized);
-  FillTemplate(
+  return FillTemplate(
       budget, out, pattern,
       {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}, {Slot::kS, normalized->View()}});
 }
@@ -63,7 +62,8 @@ void Differentiator::DiffElementary(SumFrame& frame, std::string_view factor,
   if (knownSoFar && unknownPiece_.Found() && IsLetter(argument.First())) {
     unknownPiece_.Widen(factor);
   }
-  FillFunctionTemplate(budget_, frame.DerivativeOut, *rule, factor, argument, derivative);
+  frame.signsJoined =
+      FillFunctionTemplate(budget_, frame.DerivativeOut, *rule, factor, argument, derivative);
 }
 
 }  // namespace derive

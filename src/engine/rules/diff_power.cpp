@@ -54,7 +54,7 @@ const PowerRuleRow& RowFor(Decremented decremented) {
 // (noinline): their temporaries would otherwise take stack in every level.
 
 // (B^n)' = B'*n*B^(n-1), by the form of the decremented exponent.
-[[gnu::noinline]] void JoinPowerRule(Budget& budget, ExprString& out, ExprString& base,
+[[gnu::noinline]] bool JoinPowerRule(Budget& budget, ExprString& out, ExprString& base,
                                      ExprString& exponent, ExprString& derivative) {
   StripOuterParens(budget, derivative);
   if (derivative != "1") WrapSum(budget, derivative);
@@ -67,40 +67,48 @@ const PowerRuleRow& RowFor(Decremented decremented) {
   if (row.decremented == Decremented::kWritten) {
     WrapProductOrPower(budget, base);  // the sum was wrapped above
   }
-  FillTemplate(budget, out, derivative == "1" ? row.whenDerivativeIsOne : row.otherwise,
-               {{Slot::kD, derivative.View()},
-                {Slot::kE, exponent.View()},
-                {Slot::kB, base.View()},
-                {Slot::kM, decremented->View()}});
+  const bool signsJoined =
+      FillTemplate(budget, out, derivative == "1" ? row.whenDerivativeIsOne : row.otherwise,
+                   {{Slot::kD, derivative.View()},
+                    {Slot::kE, exponent.View()},
+                    {Slot::kB, base.View()},
+                    {Slot::kM, decremented->View()}});
+  // An exponent that is no number ends in "-1", after a sign of its own
+  // perhaps ("2-" gives "2--1").
+  const bool decrementHoldsPair = row.decremented == Decremented::kWritten &&
+                                  byte_search::HoldsSpaceOrSignPair(decremented->View());
+  return signsJoined || decrementHoldsPair;
 }
 
 // (e^E)' = E'*e^E
-[[gnu::noinline]] void JoinNaturalExponential(Budget& budget, ExprString& out, ExprString& exponent,
+[[gnu::noinline]] bool JoinNaturalExponential(Budget& budget, ExprString& out, ExprString& exponent,
                                               ExprString& derivative) {
   WrapSum(budget, derivative);
   WrapSumOrProduct(budget, exponent);
   static constexpr Pattern kWhenDerivativeIsOne = "e^{E}";
   static constexpr Pattern kOtherwise = "{D}*e^{E}";
-  FillTemplate(budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
-               {{Slot::kD, derivative.View()}, {Slot::kE, exponent.View()}});
+  return FillTemplate(budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
+                      {{Slot::kD, derivative.View()}, {Slot::kE, exponent.View()}});
 }
 
 // (B^E)' = E'*B^E*ln(B)
-[[gnu::noinline]] void JoinGeneralExponential(Budget& budget, ExprString& out, ExprString& base,
+[[gnu::noinline]] bool JoinGeneralExponential(Budget& budget, ExprString& out, ExprString& base,
                                               ExprString& exponent, ExprString& derivative) {
   WrapSum(budget, derivative);
   WrapBase(budget, base);
   WrapSumOrProduct(budget, exponent);
   static constexpr Pattern kWhenDerivativeIsOne = "{B}^{E}";
   static constexpr Pattern kOtherwise = "{D}*{B}^{E}";
-  FillTemplate(
+  const bool signsJoined = FillTemplate(
       budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
       {{Slot::kD, derivative.View()}, {Slot::kB, base.View()}, {Slot::kE, exponent.View()}});
-  // The logarithm's own parentheses enclose the base.
+  // The logarithm's own parentheses enclose the base; no sign stands at
+  // these joins.
   StripOuterParens(budget, base);
   AppendText(budget, out, "*ln(");
   AppendText(budget, out, base.View());
   AppendText(budget, out, ")");
+  return signsJoined;
 }
 
 // B^E = e^(E*ln(B)), written into `rewritten`.
@@ -129,15 +137,15 @@ void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative, Exp
       return;
     case PowerCase::kPowerRule:
       DiffSum(base, derivative);
-      JoinPowerRule(budget_, out, base, exponent, derivative);
+      frame.signsJoined = JoinPowerRule(budget_, out, base, exponent, derivative);
       return;
     case PowerCase::kNaturalExponential:
       DiffSum(exponent, derivative);
-      JoinNaturalExponential(budget_, out, exponent, derivative);
+      frame.signsJoined = JoinNaturalExponential(budget_, out, exponent, derivative);
       return;
     case PowerCase::kGeneralExponential:
       DiffSum(exponent, derivative);
-      JoinGeneralExponential(budget_, out, base, exponent, derivative);
+      frame.signsJoined = JoinGeneralExponential(budget_, out, base, exponent, derivative);
       return;
     case PowerCase::kRewrite:
       Rewrite(budget_, scratch, base, exponent);

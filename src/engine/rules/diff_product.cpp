@@ -54,23 +54,23 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
 // The joins run after the recursion has returned, in frames of their own
 // (noinline): their temporaries would otherwise take stack in every level.
 
-[[gnu::noinline]] void JoinConstantTimes(Budget& budget, ExprString& out, ExprString& constant,
+[[gnu::noinline]] bool JoinConstantTimes(Budget& budget, ExprString& out, ExprString& constant,
                                          ExprString& derivative) {
   WrapSum(budget, derivative);
   const ProductRow& row = ChooseRow(kConstantFactorRows, derivative, derivative);
   if (row.wrapped == Wrapped::kConstant) WrapSum(budget, constant);
-  FillTemplate(budget, out, row.pattern,
-               {{Slot::kC, constant.View()}, {Slot::kDw, derivative.View()}});
+  return FillTemplate(budget, out, row.pattern,
+                      {{Slot::kC, constant.View()}, {Slot::kDw, derivative.View()}});
 }
 
-[[gnu::noinline]] void JoinProduct(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
+[[gnu::noinline]] bool JoinProduct(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
                                    ExprString& du, ExprString& dv) {
   WrapSum(budget, du);
   WrapSum(budget, dv);
   const ProductRow& row = ChooseRow(kProductRows, du, dv);
   if (row.wrapped == Wrapped::kV || row.wrapped == Wrapped::kVThenU) WrapSum(budget, v);
   if (row.wrapped == Wrapped::kU || row.wrapped == Wrapped::kVThenU) WrapSum(budget, u);
-  FillTemplate(
+  return FillTemplate(
       budget, out, row.pattern,
       {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
 }
@@ -99,17 +99,17 @@ void Differentiator::DiffProduct(SumFrame& frame, std::string_view term,
 
   if (IsConstant(u)) {
     DiffSum(v, dv);
-    JoinConstantTimes(budget_, out, u, dv);
+    frame.signsJoined = JoinConstantTimes(budget_, out, u, dv);
     return;
   }
   if (IsConstant(v)) {
     DiffSum(u, du);
-    JoinConstantTimes(budget_, out, v, du);
+    frame.signsJoined = JoinConstantTimes(budget_, out, v, du);
     return;
   }
   DiffSum(u, du);
   DiffSum(v, dv);
-  JoinProduct(budget_, out, u, v, du, dv);
+  frame.signsJoined = JoinProduct(budget_, out, u, v, du, dv);
 }
 
 }  // namespace derive

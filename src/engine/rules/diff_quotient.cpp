@@ -53,22 +53,23 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 
 // After the recursion, in a frame of its own (noinline): the temporaries of
 // the join would otherwise take stack in every level.
-[[gnu::noinline]] void JoinQuotient(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
+[[gnu::noinline]] bool JoinQuotient(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
                                     ExprString& du, ExprString& dv) {
   for (ExprString* text : {&u, &v, &du, &dv}) StripOuterParens(budget, *text);
   for (ExprString* text : {&v, &du, &u, &dv}) WrapSum(budget, *text);
 
   const QuotientRow& row = ChooseRow(u, v, du, dv);
-  FillTemplate(
+  const bool signsJoined = FillTemplate(
       budget, out, row.prefix,
       {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
-  if (row.tail == Tail::kNothing) return;
+  if (row.tail == Tail::kNothing) return signsJoined;
   // The denominator, already wrapped for a sum, stands in front of "^2" as
-  // one operand.
+  // one operand. Every prefix that it follows ends in '/'.
   ExprString& denominator = v;
   WrapProductOrPower(budget, denominator);
   AppendText(budget, out, denominator.View());
   if (row.tail == Tail::kDenominatorSquared) AppendText(budget, out, "^2");
+  return signsJoined;
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ void Differentiator::DiffQuotient(SumFrame& frame, std::string_view term,
   ExprString& dv = operands.dv();
   DiffSum(u, du);
   DiffSum(v, dv);
-  JoinQuotient(budget_, out, u, v, du, dv);
+  frame.signsJoined = JoinQuotient(budget_, out, u, v, du, dv);
 }
 
 }  // namespace derive

@@ -24,28 +24,32 @@ static_assert(stack_charges::kTextUtility <= kVariablePassStack);
 // whose derivative is "0" is dropped with the operator in front of it; the
 // one after it takes its place. Returns whether the term was kept.
 [[gnu::noinline]] bool AppendTerm(Budget& budget, ExprString& out, ExprString& termDerivative,
-                                  char followingOperator) {
+                                  char followingOperator, bool& signsJoined) {
+  const std::string_view op(&followingOperator, followingOperator != '\0' ? 1 : 0);
   if (termDerivative == "0") {
-    if (followingOperator != '\0') {
+    if (!op.empty()) {
       out.DropLast();
-      AppendText(budget, out, {&followingOperator, 1});
+      AppendJoined(budget, out, op, signsJoined);
     } else if (out.Last() == '+' || out.Last() == '-') {
       out.DropLast();
     }
     return false;
   }
   WrapSum(budget, termDerivative);
-  AppendText(budget, out, termDerivative.View());
-  if (followingOperator != '\0') AppendText(budget, out, {&followingOperator, 1});
+  AppendJoined(budget, out, termDerivative.View(), signsJoined);
+  AppendJoined(budget, out, op, signsJoined);
   return true;
 }
 
 // The clean-up of a sum's derivative: "0" when no term was kept, no
-// enclosing parentheses, signs folded.
-[[gnu::noinline]] void FinishSum(Budget& budget, ExprString& out, bool anyTermKept) {
+// enclosing parentheses, signs folded. Its pieces are derivatives, pieces of
+// the expression and literal text, none of which holds a space or two signs
+// in a row, so only where two signs met is there anything to fold.
+[[gnu::noinline]] void FinishSum(Budget& budget, ExprString& out, bool anyTermKept,
+                                 bool signsJoined) {
   if (!anyTermKept) SetText(budget, out, "0");
   StripOuterParens(budget, out);
-  budget.RequireFit(NormalizeSigns(out));
+  budget.RequireFit(NormalizeJoinedSigns(out, signsJoined));
 }
 
 }  // namespace
@@ -80,7 +84,7 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
   SurveySumTerm(budget_, expression, survey);
   if (survey.OneTerm(expression)) {
     DiffProduct(frame, expression, survey);
-    FinishSum(budget_, DerivativeOut, true);
+    FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
     return;
   }
 
@@ -94,12 +98,14 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
     ExprString& termDerivative = frame.TermDerivative();
     termDerivative.Clear();
     DiffSum(frame.CurrentTerm(), termDerivative);
-    if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator)) anyTermKept = true;
+    if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator, frame.signsJoined)) {
+      anyTermKept = true;
+    }
     TermStart = TermStop + 1;
     if (budget_.Failed() || TermStop >= length) break;
     ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator);
   }
-  FinishSum(budget_, DerivativeOut, anyTermKept);
+  FinishSum(budget_, DerivativeOut, anyTermKept, frame.signsJoined);
 }
 
 }  // namespace derive

@@ -12,6 +12,9 @@ struct Differentiator::SumFrame {
   SumFrame(Budget& budget, ExprString& out) : DerivativeOut(out), texts_(budget) {}
 
   ExprString& DerivativeOut;
+  // Whether two signs met where DerivativeOut was joined from its pieces;
+  // every piece is free of sign pairs.
+  bool signsJoined = false;
   // the term found last, when the text has more than one
   [[nodiscard]] ExprString& CurrentTerm() const { return texts_[0]; }
   // the derivative of CurrentTerm

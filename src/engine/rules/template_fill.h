@@ -23,8 +23,18 @@ inline constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
     "A", "D", "S", "u", "v", "du", "dv", "c", "dw", "E", "B", "M"};
 
 namespace detail {
-// Not constexpr: a template that names no slot fails to compile here.
+// Not constexpr: a template that names no slot, or whose literal text holds
+// a space or two signs in a row, fails to compile here. The clean-up of the
+// sum level relies on the second: only where pieces meet can signs pair.
 inline void TemplateNamesAnUnknownSlot() {}
+inline void TemplateLiteralNeedsFolding() {}
+
+consteval void CheckLiteral(std::string_view literal) {
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    const auto sign = [&](std::size_t k) { return literal[k] == '+' || literal[k] == '-'; };
+    if (literal[i] == ' ' || (i > 0 && sign(i) && sign(i - 1))) TemplateLiteralNeedsFolding();
+  }
+}
 }  // namespace detail
 
 // A template such as "{v}*{du}+{u}", read when the program is compiled into
@@ -45,11 +55,15 @@ class Pattern {
     for (std::size_t open = text.find('{'); open != std::string_view::npos;
          open = text.find('{', literal)) {
       const std::size_t close = text.find('}', open);
+      detail::CheckLiteral(text.substr(literal, open - literal));
       pieces_[count_++] = {text.substr(literal, open - literal),
                            SlotNamed(text.substr(open + 1, close - open - 1))};
       literal = close + 1;
     }
-    if (literal < text.size()) pieces_[count_++] = {text.substr(literal), Slot::kNone};
+    if (literal < text.size()) {
+      detail::CheckLiteral(text.substr(literal));
+      pieces_[count_++] = {text.substr(literal), Slot::kNone};
+    }
   }
 
   [[nodiscard]] constexpr bool Uses(Slot slot) const {
@@ -84,8 +98,10 @@ struct TemplateArg {
 
 // out becomes `pattern` with every slot replaced by the text given for it;
 // a slot given no text stays empty. A result past 255 characters fails the
-// derivation. `out` must not be one of the arguments.
-void FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
-                  std::initializer_list<TemplateArg> args);
+// derivation. `out` must not be one of the arguments. Returns whether two
+// signs met where one piece joins the next, the only place where a result
+// made of pieces free of sign pairs can hold one.
+[[nodiscard]] bool FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
+                                std::initializer_list<TemplateArg> args);
 
 }  // namespace derive

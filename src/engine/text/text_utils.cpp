@@ -81,12 +81,14 @@ TextPosition MatchOfFirst(std::string_view chars) {
 
 }  // namespace
 
-bool NormalizeSigns(ExprString& s) {
-  if (byte_search::HoldsSpaceOrSignPair(s.View())) FoldSpacesAndSigns(s);
+bool NormalizeJoinedSigns(ExprString& s, bool signsJoined) {
+  if (signsJoined && byte_search::HoldsSpaceOrSignPair(s.View())) FoldSpacesAndSigns(s);
   if (s.First() == '+') s.Delete(1, 1);
   if (s.First() == '.') return s.Insert("0", 1);
   return true;
 }
+
+bool NormalizeSigns(ExprString& s) { return NormalizeJoinedSigns(s, true); }
 
 [[gnu::noinline]] void TidyNumber(ExprString& s) {
   ExprString tidy;

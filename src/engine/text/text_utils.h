@@ -5,6 +5,7 @@
 
 #include "derive/expr_string.h"
 #include "text/byte_search.h"
+#include "text/characters.h"
 #include "text/resource_guard.h"
 
 namespace derive {
@@ -40,5 +41,19 @@ inline void SetText(Budget& budget, ExprString& out, std::string_view text) {
 }
 // Appends to out; a result past 255 characters fails the derivation.
 void AppendText(Budget& budget, ExprString& out, std::string_view piece);
+// The same, and sets `signsJoined` when out ends in a sign and the piece
+// begins with one.
+inline void AppendJoined(Budget& budget, ExprString& out, std::string_view piece,
+                         bool& signsJoined) {
+  if (piece.empty()) return;
+  if (IsSign(out.Last()) && IsSign(piece.front())) signsJoined = true;
+  AppendText(budget, out, piece);
+}
+
+// The clean-up of a text joined from pieces that hold no space and no two
+// signs in a row: NormalizeSigns when two signs met at a join, else only
+// its last two steps (no leading '+', a "0" before a leading point), which
+// is all NormalizeSigns would do to such a text.
+[[nodiscard]] bool NormalizeJoinedSigns(ExprString& s, bool signsJoined);
 
 }  // namespace derive
