@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@
 #include "entry/engine_state.h"
 #include "fd_stream.h"
 #include "memory_stream.h"
+#include "simplify.h"
 #include "text/resource_guard.h"
 
 namespace {
@@ -169,7 +171,7 @@ BatchRun CheckBatch(std::string_view input, std::size_t jobs) {
   {
     derive::console::FdByteSource source(in.Fd());
     derive::console::FdByteSink sink(out.Fd());
-    status = derive::console::RunBatch(FuzzPool(jobs), source, "-", sink, diagnostics);
+    status = derive::console::RunBatch(FuzzPool(jobs), source, "-", {}, sink, diagnostics);
     sink.Flush();
   }
   const std::string output = out.Contents();
@@ -184,6 +186,16 @@ BatchRun CheckBatch(std::string_view input, std::size_t jobs) {
   Require(errors.Contents().empty() || errors.Contents().starts_with("derive: -:"),
           "diagnostics name the input and the line");
   return {output, errors.Contents(), status};
+}
+
+// The simplified form of a derivative: simplifying it again changes
+// nothing, and the text is read back the same.
+void CheckSimplified(const std::string& derivative) {
+  const std::optional<std::string> simplified = derive::simplify::Simplified(derivative);
+  if (!simplified) return;
+  Require(!simplified->empty(), "a simplified derivative is not empty");
+  Require(derive::simplify::Simplified(*simplified) == simplified,
+          "simplifying a simplified derivative changes nothing");
 }
 
 // An output that fails at once: nothing more is read, and the error stays.
@@ -219,6 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Derived again = Derive(line);
   Require(first.failed == again.failed && first.text == again.text,
           "the same input gives the same output");
+  CheckSimplified(first.text);
+  // Any text at all, read as a derivative.
+  CheckSimplified(std::string(line));
 
   // The whole input as a console session, once in one block and once a few
   // bytes at a time: the transcript must not depend on how input arrives.

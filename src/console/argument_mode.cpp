@@ -6,7 +6,7 @@
 namespace derive::console {
 
 ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> expressions,
-                           ByteSink& output, Diagnostics& diagnostics) {
+                           const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
   ExitStatus status = ExitStatus::kSuccess;
   std::size_t number = 0;
   for (const std::string_view text : expressions) {
@@ -14,7 +14,7 @@ ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> exp
     const ExprString expression(text);
     const bool cut = text.size() > ExprString::kCapacity;
     if (!WriteDerivativeLine(engine, expression, cut, Location::Argument(number),
-                             InputUnit::kExpression, output, diagnostics)) {
+                             InputUnit::kExpression, form, output, diagnostics)) {
       status = ExitStatus::kNoDerivative;
     }
     if (output.Error() != 0) break;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "derivative_form.h"
 #include "derive/derive.h"
 #include "diagnostics.h"
 #include "exit_status.h"
@@ -14,6 +15,6 @@ namespace derive::console {
 // writes its derivative alone on a line, LF ended, or an empty line where
 // it has none. Stops at once when the output fails.
 ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> expressions,
-                           ByteSink& output, Diagnostics& diagnostics);
+                           const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

@@ -41,15 +41,15 @@ class InputFile {
 };
 
 // One line at a time, on one engine.
-ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view name, ByteSink& output,
-                         Diagnostics& diagnostics) {
+ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view name,
+                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
   FlushingSource flushingInput(input, output);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
   ExitStatus status = ExitStatus::kSuccess;
   for (std::size_t number = 1; reader.ReadLine(line) && output.Error() == 0; ++number) {
     if (!WriteDerivativeLine(engine, line, reader.LastLineCut(), Location::FileLine(name, number),
-                             InputUnit::kLine, output, diagnostics)) {
+                             InputUnit::kLine, form, output, diagnostics)) {
       status = ExitStatus::kNoDerivative;
     }
   }
@@ -64,9 +64,9 @@ class PendingLines final : public PendingOutput {
   // Lines held at most before they are derived and written, read or not.
   static constexpr std::size_t kMostHeld = 4096;
 
-  PendingLines(DerivationPool& pool, std::string_view name, ByteSink& output,
-               Diagnostics& diagnostics)
-      : pool_(pool), name_(name), output_(output), diagnostics_(diagnostics) {}
+  PendingLines(DerivationPool& pool, std::string_view name, const DerivativeForm& form,
+               ByteSink& output, Diagnostics& diagnostics)
+      : pool_(pool), name_(name), form_(form), output_(output), diagnostics_(diagnostics) {}
 
   void Add(const ExprString& line, bool cut) {
     texts_.push_back(line);
@@ -81,7 +81,7 @@ class PendingLines final : public PendingOutput {
     pool_.DeriveAll(texts_, results_);
     for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0; ++i) {
       if (!WriteDerivativeLine(results_[i], texts_[i], cut_[i] != 0,
-                               Location::FileLine(name_, written_ + i + 1), InputUnit::kLine,
+                               Location::FileLine(name_, written_ + i + 1), InputUnit::kLine, form_,
                                output_, diagnostics_)) {
         status_ = ExitStatus::kNoDerivative;
       }
@@ -96,6 +96,7 @@ class PendingLines final : public PendingOutput {
  private:
   DerivationPool& pool_;
   std::string_view name_;
+  const DerivativeForm& form_;
   ByteSink& output_;
   Diagnostics& diagnostics_;
   std::vector<ExprString> texts_;
@@ -107,8 +108,8 @@ class PendingLines final : public PendingOutput {
 
 // The lines of each read together, on all the pool's threads.
 ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view name,
-                       ByteSink& output, Diagnostics& diagnostics) {
-  PendingLines pending(pool, name, output, diagnostics);
+                       const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+  PendingLines pending(pool, name, form, output, diagnostics);
   FlushingSource flushingInput(input, output, &pending);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
@@ -120,10 +121,10 @@ ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view
 }  // namespace
 
 ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
-                    ByteSink& output, Diagnostics& diagnostics) {
+                    const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
   const ExitStatus status = pool.Jobs() == 1
-                                ? RunLineByLine(pool.Own(), input, name, output, diagnostics)
-                                : RunTogether(pool, input, name, output, diagnostics);
+                                ? RunLineByLine(pool.Own(), input, name, form, output, diagnostics)
+                                : RunTogether(pool, input, name, form, output, diagnostics);
   if (input.Error() != 0) {
     diagnostics.ReportIoError(Location::File(name), "read error", input.Error());
     return ExitStatus::kTrouble;
@@ -132,17 +133,17 @@ ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view na
 }
 
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
-                         ByteSink& output, Diagnostics& diagnostics) {
+                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
   if (files.empty()) {
     FdByteSource input(STDIN_FILENO);
-    return RunBatch(pool, input, kStandardInput, output, diagnostics);
+    return RunBatch(pool, input, kStandardInput, form, output, diagnostics);
   }
   ExitStatus status = ExitStatus::kSuccess;
   for (const std::string_view name : files) {
     if (output.Error() != 0) break;
     if (name == kStandardInput) {
       FdByteSource input(STDIN_FILENO);
-      status = Worse(status, RunBatch(pool, input, name, output, diagnostics));
+      status = Worse(status, RunBatch(pool, input, name, form, output, diagnostics));
       continue;
     }
     const InputFile file{std::string(name)};
@@ -152,7 +153,7 @@ ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view>
       continue;
     }
     FdByteSource input(file.Fd());
-    status = Worse(status, RunBatch(pool, input, name, output, diagnostics));
+    status = Worse(status, RunBatch(pool, input, name, form, output, diagnostics));
   }
   return status;
 }

@@ -5,6 +5,7 @@
 
 #include "byte_stream.h"
 #include "derivation_pool.h"
+#include "derivative_form.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 
@@ -21,11 +22,11 @@ namespace derive::console {
 // is the same for every number of jobs; everything read so far is written
 // before the next read may wait.
 ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
-                    ByteSink& output, Diagnostics& diagnostics);
+                    const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 // Batch mode over the named files in order, "-" being standard input. A
 // file that cannot be opened or read is reported, and the next one taken.
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
-                         ByteSink& output, Diagnostics& diagnostics);
+                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

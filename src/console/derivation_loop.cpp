@@ -49,7 +49,7 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       output.Write(kLineEnd);
       if (!DerivativeText.Empty()) {
         output.Write(kResultStart);
-        output.Write(DerivativeText.View());
+        WriteDerivative(output, DerivativeText.View(), settings.form);
         output.Write(kLineEnd);
       }
     }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "derivative_form.h"
 #include "derive/derive.h"
 #include "diagnostics.h"
 
@@ -20,6 +21,8 @@ struct DialogueSettings {
   // Hints on why a line has no derivative go to these diagnostics (the
   // dialogue's own output never changes).
   Diagnostics* hints = nullptr;
+  // How the result line shows the derivative.
+  DerivativeForm form;
 };
 
 // The console dialogue: prompts for an expression, reads one line, prints it

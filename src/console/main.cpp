@@ -29,6 +29,7 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
   derive::console::DialogueSettings settings;
   settings.engine = &engine;
+  settings.form.simplified = options.simplify;
   if (isatty(STDIN_FILENO)) settings.hints = &diagnostics;
   std::unique_ptr<derive::console::LineEditor> editor;
   if (derive::console::WantsLineEditing(options.lineEditing)) {
@@ -64,12 +65,13 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Action::kRun:
       break;
   }
+  const derive::console::DerivativeForm form{.simplified = options.simplify};
   switch (options.mode) {
     case Options::Mode::kArguments:
-      return derive::console::DeriveArguments(engine, options.operands, output, diagnostics);
+      return derive::console::DeriveArguments(engine, options.operands, form, output, diagnostics);
     case Options::Mode::kBatch: {
       derive::console::DerivationPool pool(options.jobs);
-      return derive::console::RunBatchFiles(pool, options.operands, output, diagnostics);
+      return derive::console::RunBatchFiles(pool, options.operands, form, output, diagnostics);
     }
     case Options::Mode::kDialogue:
       break;

@@ -15,9 +15,13 @@ namespace {
 enum LongOnly : int { kNoEdit = 256, kHelp, kVersion };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},        {"jobs", required_argument, nullptr, 'j'},
-    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"simplify", no_argument, nullptr, 's'},
+    {"no-edit", no_argument, nullptr, kNoEdit},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 // -j N: a whole number, 0 for every core, at most kMostJobs.
@@ -46,6 +50,8 @@ const std::string_view kUsageText =
     "                    its derivative, or an empty line where there is none\n"
     "  -j, --jobs=N    derive the batch lines on N threads (0: one per core); the\n"
     "                    output is the same for every N\n"
+    "  -s, --simplify  print each derivative simplified: numbers folded, like terms\n"
+    "                    and powers of one base combined (x*x gives 2*x)\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -81,7 +87,7 @@ Options ParseOptions(int argc, char* const* argv) {
   optind = 0;  // a whole new scan, in tests too
   opterr = 1;
   for (;;) {
-    const int option = getopt_long(count, args.data(), "bj:", kLongOptions, nullptr);
+    const int option = getopt_long(count, args.data(), "bj:s", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'b':
@@ -92,6 +98,9 @@ Options ParseOptions(int argc, char* const* argv) {
           options.action = Options::Action::kUsageError;
           options.usageError = std::string("invalid number of jobs: '") + optarg + "'";
         }
+        break;
+      case 's':
+        options.simplify = true;
         break;
       case kNoEdit:
         options.lineEditing = false;

@@ -19,6 +19,7 @@ struct Options {
   Action action = Action::kRun;
   Mode mode = Mode::kDialogue;
   bool lineEditing = true;  // --no-edit turns it off
+  bool simplify = false;    // -s: print derivatives simplified
   // Threads, each with its own engine, that derive batch lines (-j); 0 asks
   // for one per core.
   std::size_t jobs = 1;

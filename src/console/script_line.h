@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byte_stream.h"
+#include "derivative_form.h"
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "diagnostics.h"
@@ -13,11 +14,11 @@ namespace derive::console {
 // the reasons go to the diagnostics at `where`. Returns whether it had a
 // derivative.
 bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
-                         const Location& where, InputUnit unit, ByteSink& output,
-                         Diagnostics& diagnostics);
+                         const Location& where, InputUnit unit, const DerivativeForm& form,
+                         ByteSink& output, Diagnostics& diagnostics);
 // The same for an expression already derived.
 bool WriteDerivativeLine(const Derivation& derivation, const ExprString& expression, bool cut,
-                         const Location& where, InputUnit unit, ByteSink& output,
-                         Diagnostics& diagnostics);
+                         const Location& where, InputUnit unit, const DerivativeForm& form,
+                         ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace derive::simplify {
+
+// An exact rational number p/q in lowest terms with q > 0, held in 64-bit
+// integers. Every operation is checked: where the exact result would not
+// fit, it gives nothing, and the caller leaves the numbers as they were.
+class Rational {
+ public:
+  constexpr Rational() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): whole numbers are rationals
+  constexpr Rational(std::int64_t whole) : numerator_(whole) {}
+
+  // p/q in lowest terms; nothing for q = 0 or when it does not fit.
+  [[nodiscard]] static std::optional<Rational> Of(std::int64_t p, std::int64_t q);
+  // A decimal number as the engine writes it: digits, an optional point
+  // and digits, an optional 'E', sign and digits ("2.5", ".5", "1E-3").
+  // Nothing when the text is no such number or its value does not fit.
+  [[nodiscard]] static std::optional<Rational> FromDecimal(std::string_view text);
+
+  [[nodiscard]] std::int64_t Numerator() const { return numerator_; }
+  [[nodiscard]] std::int64_t Denominator() const { return denominator_; }
+  [[nodiscard]] bool IsInteger() const { return denominator_ == 1; }
+  [[nodiscard]] bool IsZero() const { return numerator_ == 0; }
+  [[nodiscard]] bool IsOne() const { return numerator_ == 1 && denominator_ == 1; }
+  [[nodiscard]] bool IsNegative() const { return numerator_ < 0; }
+  [[nodiscard]] int Sign() const { return (numerator_ > 0) - (numerator_ < 0); }
+
+  [[nodiscard]] std::optional<Rational> Plus(const Rational& other) const;
+  [[nodiscard]] std::optional<Rational> Times(const Rational& other) const;
+  [[nodiscard]] std::optional<Rational> Negated() const;
+  [[nodiscard]] std::optional<Rational> Reciprocal() const;
+  // This number to a whole power; nothing for 0 to a negative power.
+  [[nodiscard]] std::optional<Rational> ToThe(std::int64_t exponent) const;
+
+  // "3", "-3", "3/4", "-3/4".
+  [[nodiscard]] std::string Text() const;
+
+  friend bool operator==(const Rational&, const Rational&) = default;
+  // Orders by value.
+  friend bool operator<(const Rational& a, const Rational& b);
+
+ private:
+  std::int64_t numerator_ = 0;
+  std::int64_t denominator_ = 1;
+};
+
+}  // namespace derive::simplify

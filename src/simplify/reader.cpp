@@ -1,0 +1,131 @@
+#include "reader.h"
+
+#include <vector>
+
+#include "rules/function_table.h"
+#include "text/characters.h"
+
+namespace derive::simplify {
+
+namespace {
+
+Expr Negated(Expr e) { return MakeProduct({MakeNumber(Rational(-1)), std::move(e)}); }
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  std::optional<Expr> ReadAll() {
+    std::optional<Expr> e = ReadSum();
+    if (!e || pos_ != text_.size()) return std::nullopt;
+    return e;
+  }
+
+ private:
+  [[nodiscard]] char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  bool Take(char c) {
+    if (Peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+
+  // [sign] term {sign term}
+  std::optional<Expr> ReadSum() {
+    std::vector<Expr> terms;
+    do {
+      const bool negative = Peek() == '-';
+      if (!terms.empty() && !IsSign(Peek())) break;
+      if (IsSign(Peek())) ++pos_;
+      std::optional<Expr> term = ReadTerm();
+      if (!term) return std::nullopt;
+      terms.push_back(negative ? Negated(*term) : *term);
+    } while (IsSign(Peek()));
+    return terms.size() == 1 ? terms.front() : MakeSum(std::move(terms));
+  }
+
+  // factor {('*' | '/') factor}; a quotient is a product with a reciprocal.
+  std::optional<Expr> ReadTerm() {
+    std::optional<Expr> first = ReadFactor();
+    if (!first) return std::nullopt;
+    std::vector<Expr> factors{*first};
+    while (Peek() == '*' || Peek() == '/') {
+      const bool divide = Peek() == '/';
+      ++pos_;
+      std::optional<Expr> next = ReadFactor();
+      if (!next) return std::nullopt;
+      factors.push_back(divide ? MakePower(*next, MakeNumber(Rational(-1))) : *next);
+    }
+    return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
+  }
+
+  // A factor may carry its own sign ("x*-2", "x^-2").
+  std::optional<Expr> ReadFactor() {
+    if (IsSign(Peek())) {
+      const bool negative = Peek() == '-';
+      ++pos_;
+      std::optional<Expr> factor = ReadFactor();
+      if (!factor) return std::nullopt;
+      return negative ? Negated(*factor) : *factor;
+    }
+    std::optional<Expr> base = ReadPrimary();
+    if (!base || !Take('^')) return base;
+    std::optional<Expr> exponent = ReadFactor();
+    if (!exponent) return std::nullopt;
+    return MakePower(*base, *exponent);
+  }
+
+  std::optional<Expr> ReadPrimary() {
+    const char c = Peek();
+    if (c == '(') {
+      ++pos_;
+      std::optional<Expr> inner = ReadSum();
+      if (!inner || !Take(')')) return std::nullopt;
+      return inner;
+    }
+    if (IsDigit(c) || c == '.') return ReadNumber();
+    if (c == 'x') {
+      ++pos_;
+      return MakeSymbol("x");
+    }
+    if (!IsLetter(c)) return std::nullopt;
+    if (const FunctionRule* rule = FindFunction(text_.substr(pos_))) {
+      pos_ += rule->name.size();
+      std::optional<Expr> argument = ReadPrimary();
+      if (!argument) return std::nullopt;
+      return MakeFunction(std::string(rule->name), *argument);
+    }
+    const std::size_t start = pos_;
+    while (IsLetter(Peek()) && Peek() != 'x') ++pos_;
+    return MakeSymbol(std::string(text_.substr(start, pos_ - start)));
+  }
+
+  // digits [. digits] [E [sign] digits]; one too large to hold exactly is
+  // kept as written.
+  std::optional<Expr> ReadNumber() {
+    const std::size_t start = pos_;
+    while (IsDigit(Peek()) || Peek() == '.') ++pos_;
+    if (Peek() == 'E') {
+      std::size_t after = pos_ + 1;
+      if (after < text_.size() && IsSign(text_[after])) ++after;
+      if (after < text_.size() && IsDigit(text_[after])) {
+        pos_ = after;
+        while (IsDigit(Peek())) ++pos_;
+      }
+    }
+    const std::string_view written = text_.substr(start, pos_ - start);
+    if (written.find('.') != written.rfind('.') || written == ".") return std::nullopt;
+    if (const std::optional<Rational> value = Rational::FromDecimal(written)) {
+      return MakeNumber(*value);
+    }
+    return MakeSymbol(std::string(written));
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<Expr> Read(std::string_view text) { return Reader(text).ReadAll(); }
+
+}  // namespace derive::simplify

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace derive::simplify {
+
+// The canonical, simplified form of a derivative as the engine writes it
+// ("3*2*x+2" gives "6*x+2", "x+x" gives "2*x"); nothing when the text cannot
+// be read or a number in it would not fit, and the derivative is best shown
+// as it is.
+[[nodiscard]] std::optional<std::string> Simplified(std::string_view derivative);
+
+}  // namespace derive::simplify

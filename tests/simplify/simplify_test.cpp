@@ -1,0 +1,169 @@
+// The simplified form of derivatives: the canonical forms people expect,
+// idempotence, and the same value as the derivative the engine wrote.
+
+#include "simplify.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "derive/derive.h"
+#include "evaluator.h"
+#include "generator.h"
+#include "rational.h"
+#include "reader.h"
+#include "rules/function_table.h"
+
+namespace derive::simplify {
+namespace {
+
+std::string Derivative(const std::string& expression) {
+  bool failed = false;
+  return std::string(DeriveExpression(ExprString(expression), failed).View());
+}
+
+// What `derive -s` prints for the expression.
+std::string SimplifiedDerivative(const std::string& expression) {
+  const std::string derivative = Derivative(expression);
+  return Simplified(derivative).value_or("(not simplified) " + derivative);
+}
+
+struct Case {
+  std::string expression;
+  std::string simplified;
+};
+
+TEST(Simplify, GivesTheFormsPeopleWrite) {
+  for (const Case& c : std::vector<Case>{
+           {"x*x", "2*x"},
+           {"5+x-x", "0"},
+           {"3*x^2+2*x+1", "6*x+2"},
+           {"(x+1)/(x-1)", "-2/(x-1)^2"},
+           {"sin(x)*cos(x)", "cos(x)^2-sin(x)^2"},
+           {"x^3/x", "2*x"},
+           {"x*x*x", "3*x^2"},
+           {"(x+1)*(x+2)", "2*x+3"},
+           {"a*x^2+b*x+c", "2*a*x+b"},
+           {"x^0.5", "1/(2*x^(1/2))"},
+           {"x^-1", "-1/x^2"},
+           {"x^x", "(ln(x)+1)*e^(x*ln(x))"},
+           {"x^2^3", "8*x^7"},
+           {"(2*x)^3", "24*x^2"},
+           {"e^(-x)", "-1/e^x"},
+           {"2^x", "ln(2)*2^x"},
+           {"x^n", "n*x^(n-1)"},
+           {"0.5*x^2", "x"},
+           {"1E-3*x", "1/1000"},
+           {"sqrt(x^2+1)", "x/sqrt(x^2+1)"},
+           {"x/(2*x)", "0"},
+           {"x/x/x", "1"},
+       }) {
+    EXPECT_EQ(SimplifiedDerivative(c.expression), c.simplified) << c.expression;
+  }
+}
+
+TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
+  const std::vector<Case> cases = {
+      {"arccosech", "-2/(abs(2*x)*sqrt(4*x^2+1))"},
+      {"arccotanh", "-2/(4*x^2-1)"},
+      {"arccosec", "-2/(abs(2*x)*sqrt(4*x^2-1))"},
+      {"arccotan", "-2/(4*x^2+1)"},
+      {"arcsinh", "2/sqrt(4*x^2+1)"},
+      {"arccosh", "2/sqrt(4*x^2-1)"},
+      {"arctanh", "2/(-4*x^2+1)"},
+      {"arcsech", "-2/(abs(2*x)*sqrt(-4*x^2+1))"},
+      {"arctan", "2/(4*x^2+1)"},
+      {"arcsin", "2/sqrt(-4*x^2+1)"},
+      {"arccos", "-2/sqrt(-4*x^2+1)"},
+      {"arcsec", "2/(abs(2*x)*sqrt(4*x^2-1))"},
+      {"cosech", "-2*cosh(2*x)/sinh(2*x)^2"},
+      {"cotanh", "-8/(-1/e^(2*x)+e^(2*x))^2"},
+      {"cosec", "-2*cosec(2*x)*cotan(2*x)"},
+      {"cotan", "-2/sin(2*x)^2"},
+      {"sinh", "2*cosh(2*x)"},
+      {"cosh", "2*sinh(2*x)"},
+      {"tanh", "2/cosh(2*x)^2"},
+      {"sech", "-4*(-1/e^(2*x)+e^(2*x))/(1/e^(2*x)+e^(2*x))^2"},
+      {"sqrt", "1/sqrt(2*x)"},
+      {"sin", "2*cos(2*x)"},
+      {"cos", "-2*sin(2*x)"},
+      {"tan", "2/cos(2*x)^2"},
+      {"sec", "2*sec(2*x)*tan(2*x)"},
+      {"abs", "abs(2*x)/x"},
+      {"ln", "1/x"},
+  };
+  ASSERT_EQ(cases.size(), kFunctionRules.size());
+  for (const Case& c : cases) {
+    EXPECT_EQ(SimplifiedDerivative(c.expression + "(2*x)"), c.simplified) << c.expression;
+  }
+}
+
+TEST(Simplify, ReadsChainsOfQuotientsAsPeopleDo) {
+  // The engine writes 1/2/(1+(x/2)^2) for arctan(x/2), meaning (1/2)/(...).
+  EXPECT_EQ(Simplified("1/2/(1+(x/2)^2)"), "1/(2*(x^2/4+1))");
+  EXPECT_EQ(Simplified("a/b/c"), "a/(b*c)");
+  EXPECT_EQ(Simplified("-x^2"), "-x^2");
+  EXPECT_EQ(Simplified("x^-2"), "1/x^2");
+  EXPECT_EQ(Simplified("sinx^2"), "sin(x)^2");
+  EXPECT_EQ(Simplified("lnlnx"), "ln(ln(x))");
+}
+
+TEST(Simplify, LeavesWhatItCannotReadOrHold) {
+  for (const std::string text : {"", "1+", "()", "x*", "2x", "1/0", "x^(", "foo(x"}) {
+    EXPECT_EQ(Simplified(text), std::nullopt) << text;
+  }
+  // Numbers too large for the rational type stay as written, as constants.
+  EXPECT_EQ(Simplified("99999999999999999999*x+x"), "x+99999999999999999999*x");
+  EXPECT_EQ(Simplified("9E99*x"), "9E99*x");
+}
+
+TEST(Simplify, RationalsRefuseWhatDoesNotFit) {
+  EXPECT_EQ(Rational::FromDecimal("2.50"), Rational::Of(5, 2));
+  EXPECT_EQ(Rational::FromDecimal(".5"), Rational::Of(1, 2));
+  EXPECT_EQ(Rational::FromDecimal("1E-3"), Rational::Of(1, 1000));
+  EXPECT_EQ(Rational::FromDecimal("1E40"), std::nullopt);
+  EXPECT_EQ(Rational(INT64_MAX).Plus(Rational(1)), std::nullopt);
+  EXPECT_EQ(Rational(-1).ToThe(3), Rational(-1));
+  EXPECT_EQ(Rational(0).ToThe(-1), std::nullopt);
+  EXPECT_EQ(Rational(2).ToThe(70), std::nullopt);
+}
+
+// Over the generated expressions of the numeric check: the simplified
+// derivative has the value of the derivative the engine wrote wherever
+// both are defined, never loses a point where the derivative is defined
+// (x/x is 1 also at 0: a simplification may only widen), reads the same to
+// people and to the engine's grouping, and is its own simplified form.
+TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
+  numeric_check::ExpressionGenerator generator(0x73696d706c696679ULL);
+  int compared = 0;
+  int simplified = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string input = generator.Next();
+    bool failed = false;
+    const std::string derivative(DeriveExpression(ExprString(input), failed).View());
+    if (failed || derivative.empty()) continue;
+    const std::optional<std::string> simple = Simplified(derivative);
+    if (!simple) continue;
+    ++simplified;
+    EXPECT_EQ(Simplified(*simple), simple) << input;
+    for (const double x : {-2.3, -1.1, -0.4, 0.3, 0.7, 1.3, 2.2}) {
+      const double wrote = numeric_check::Evaluate(derivative, x);
+      const double people = numeric_check::Evaluate(*simple, x);
+      const double engine = numeric_check::Read(*simple, x, numeric_check::Grouping::kEngine).value;
+      if (!std::isfinite(wrote) || std::fabs(wrote) > 1e8) continue;
+      ++compared;
+      ASSERT_TRUE(std::isfinite(people)) << input << " at " << x << ": " << *simple;
+      EXPECT_NEAR(people, wrote, 1e-7 * (1 + std::fabs(wrote)))
+          << input << " at " << x << ": " << derivative << " vs " << *simple;
+      EXPECT_NEAR(engine, people, 1e-12 * (1 + std::fabs(people))) << *simple;
+    }
+  }
+  EXPECT_GT(simplified, 3000);
+  EXPECT_GT(compared, 10000);
+}
+
+}  // namespace
+}  // namespace derive::simplify
