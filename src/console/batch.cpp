@@ -80,7 +80,7 @@ class PendingLines final : public PendingOutput {
     results_.resize(texts_.size());
     pool_.DeriveAll(texts_, results_);
     for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0; ++i) {
-      if (!WriteDerivativeLine(results_[i], texts_[i], cut_[i] != 0,
+      if (!WriteDerivativeLine(pool_.Own(), results_[i], texts_[i], cut_[i] != 0,
                                Location::FileLine(name_, written_ + i + 1), InputUnit::kLine, form_,
                                output_, diagnostics_)) {
         status_ = ExitStatus::kNoDerivative;

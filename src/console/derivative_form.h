@@ -3,17 +3,28 @@
 #include <string_view>
 
 #include "byte_stream.h"
+#include "derive/derive.h"
 
 namespace derive::console {
 
-// How a derivative is shown: as the engine writes it, or simplified (-s).
+// What is shown of an expression: its derivative of which order (-n), as
+// the engine writes it or simplified (-s).
 struct DerivativeForm {
   bool simplified = false;
+  int order = 1;
 };
 
 // Writes a derivative in the form asked for. A derivative that the
 // simplifier cannot read, or whose numbers would not fit it, is written as
 // the engine wrote it.
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form);
+
+// The derivative of the next order, derived from the text of `previous`:
+// its simplified form when the form asks for it, else the text itself with
+// its chains of quotients grouped as people read them (derive reads a/b/c
+// as a/(b/c), but writes such chains for people). A text past 255
+// characters has no derivative. `engine` null: the calling thread's.
+[[nodiscard]] Derivation DeriveNextOrder(Engine* engine, const Derivation& previous,
+                                         const DerivativeForm& form);
 
 }  // namespace derive::console

@@ -15,13 +15,10 @@ namespace {
 enum LongOnly : int { kNoEdit = 256, kHelp, kVersion };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"simplify", no_argument, nullptr, 's'},
-    {"no-edit", no_argument, nullptr, kNoEdit},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},        {"jobs", required_argument, nullptr, 'j'},
+    {"simplify", no_argument, nullptr, 's'},     {"order", required_argument, nullptr, 'n'},
+    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
 };
 
 // -j N: a whole number, 0 for every core, at most kMostJobs.
@@ -31,6 +28,16 @@ bool ReadJobs(std::string_view text, std::size_t& jobs) {
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
   if (value == 0) value = std::max(1u, std::thread::hardware_concurrency());
   jobs = std::min(value, kMostJobs);
+  return true;
+}
+
+// -n N: a whole number from 1 to kMostOrder.
+bool ReadOrder(std::string_view text, int& order) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if (value < 1 || value > kMostOrder) return false;
+  order = value;
   return true;
 }
 
@@ -50,6 +57,8 @@ const std::string_view kUsageText =
     "                    its derivative, or an empty line where there is none\n"
     "  -j, --jobs=N    derive the batch lines on N threads (0: one per core); the\n"
     "                    output is the same for every N\n"
+    "  -n, --order=N   print the N-th derivative (1 to 99), each order derived from\n"
+    "                    the one before; the dialogue prints every order\n"
     "  -s, --simplify  print each derivative simplified: numbers folded, like terms\n"
     "                    and powers of one base combined (x*x gives 2*x)\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
@@ -87,7 +96,7 @@ Options ParseOptions(int argc, char* const* argv) {
   optind = 0;  // a whole new scan, in tests too
   opterr = 1;
   for (;;) {
-    const int option = getopt_long(count, args.data(), "bj:s", kLongOptions, nullptr);
+    const int option = getopt_long(count, args.data(), "bj:n:s", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'b':
@@ -101,6 +110,12 @@ Options ParseOptions(int argc, char* const* argv) {
         break;
       case 's':
         options.simplify = true;
+        break;
+      case 'n':
+        if (!ReadOrder(optarg, options.order)) {
+          options.action = Options::Action::kUsageError;
+          options.usageError = std::string("invalid order of derivative: '") + optarg + "'";
+        }
         break;
       case kNoEdit:
         options.lineEditing = false;

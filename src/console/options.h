@@ -20,6 +20,7 @@ struct Options {
   Mode mode = Mode::kDialogue;
   bool lineEditing = true;  // --no-edit turns it off
   bool simplify = false;    // -s: print derivatives simplified
+  int order = 1;            // -n N: the N-th derivative
   // Threads, each with its own engine, that derive batch lines (-j); 0 asks
   // for one per core.
   std::size_t jobs = 1;
@@ -27,6 +28,9 @@ struct Options {
   // What was wrong with the command line, when getopt has not said it.
   std::string usageError;
 };
+
+// The highest order that -n takes.
+inline constexpr int kMostOrder = 99;
 
 // The most threads -j gives: each holds an engine of a little over 1 MiB.
 inline constexpr std::size_t kMostJobs = 256;

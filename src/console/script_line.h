@@ -10,15 +10,17 @@
 namespace derive::console {
 
 // One expression as scripts get it, in batch and arguments mode: its
-// derivative alone on a line, LF ended, or an empty line where it has none;
+// derivative (of the form's order, in its form) alone on a line, LF ended,
+// or an empty line where it has none;
 // the reasons go to the diagnostics at `where`. Returns whether it had a
 // derivative.
 bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
                          const Location& where, InputUnit unit, const DerivativeForm& form,
                          ByteSink& output, Diagnostics& diagnostics);
-// The same for an expression already derived.
-bool WriteDerivativeLine(const Derivation& derivation, const ExprString& expression, bool cut,
-                         const Location& where, InputUnit unit, const DerivativeForm& form,
-                         ByteSink& output, Diagnostics& diagnostics);
+// The same for an expression already derived once; `engine` derives the
+// higher orders.
+bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprString& expression,
+                         bool cut, const Location& where, InputUnit unit,
+                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

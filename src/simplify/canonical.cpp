@@ -156,14 +156,15 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
       coefficient = *product;
       continue;
     }
-    auto [base, exponent] = SplitPower(factor);
+    const std::pair<Expr, Expr> split = SplitPower(factor);
+    const Expr& base = split.first;
     const auto same = std::find_if(powers.begin(), powers.end(), [&](const auto& power) {
       return Compare(power.first, base) == 0;
     });
     if (same == powers.end()) {
-      powers.push_back({base, {exponent}});
+      powers.push_back({base, {split.second}});
     } else {
-      same->second.push_back(exponent);
+      same->second.push_back(split.second);
     }
   }
   if (coefficient.IsZero()) return MakeNumber(Rational(0));

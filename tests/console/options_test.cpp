@@ -95,6 +95,27 @@ TEST(Options, JobsAreAWholeNumberZeroForEveryCore) {
   }
 }
 
+TEST(Options, SimplifyAndOrder) {
+  const auto parse = [](std::vector<std::string> words) {
+    words.insert(words.begin(), "derive");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(words.size()), argv.data());
+  };
+  EXPECT_FALSE(parse({}).simplify);
+  EXPECT_EQ(parse({}).order, 1);
+  EXPECT_TRUE(parse({"-s"}).simplify);
+  EXPECT_TRUE(parse({"--simplify", "x"}).simplify);
+  EXPECT_EQ(parse({"-n", "3"}).order, 3);
+  EXPECT_EQ(parse({"--order=99", "-s"}).order, 99);
+  for (const char* wrong : {"0", "100", "-1", "2x", ""}) {
+    const Options options = parse({"-n", wrong});
+    EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
+    EXPECT_EQ(options.usageError, std::string("invalid order of derivative: '") + wrong + "'");
+  }
+}
+
 // getopt speaks for the program by its own name, not by the path it was
 // started with.
 TEST(Options, UsageErrorsNameTheProgramDerive) {

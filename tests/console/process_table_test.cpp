@@ -420,6 +420,37 @@ const Case kCases[] = {
      .err = "derive: argument 1: derivative longer than 255 characters\n",
      .ending = "exit 1"},
 
+    // Simplified derivatives and higher orders.
+    {.name = "Simplified",
+     .args = {"-s", "x*x", "3*x^2+2*x+1", "x/0", "exp(x)"},
+     .out = "2*x\n6*x+2\n1/0\n\n",
+     .err = "derive: argument 4: no rule for 'exp(x)'\n",
+     .ending = "exit 1"},
+    {.name = "SecondDerivativeReadsQuotientsAsPeopleDo",
+     .args = {"-n", "2", "arctan(x/2)"},
+     .out = "((1+(x/2)^2)*0-1/2*1/2*2*x/2)/(1+(x/2)^2)^2\n",
+     .ending = "exit 0"},
+    {.name = "HigherOrdersSimplified",
+     .args = {"--order=4", "-s", "x^4", "sin(x)"},
+     .out = "24\nsin(x)\n",
+     .ending = "exit 0"},
+    {.name = "HigherOrderTooLong",
+     .args = {"-n", "3", "sin(sin(sin(sin(x))))"},
+     .out = "\n",
+     .err = "derive: argument 1: derivative longer than 255 characters\n",
+     .ending = "exit 1"},
+    {.name = "DialogueShowsEveryOrder",
+     .args = {"-s", "-n", "4"},
+     .input = "x^3\nend\n",
+     .out = std::string(kPrompt) + "f(x) = x^3\r\nf'(x) = 3*x^2\r\nf''(x) = 6*x\r\n" +
+            "f'''(x) = 6\r\nf^(4)(x) = 0\r\n" + std::string(kPrompt) +
+            "f(x) = end\r\nf'(x) = 0\r\nf''(x) = 0\r\nf'''(x) = 0\r\nf^(4)(x) = 0\r\n",
+     .ending = "exit 0"},
+    {.name = "OrderMustBeFrom1To99",
+     .args = {"-n", "0", "x"},
+     .err = "derive: invalid order of derivative: '0'\n" + std::string(kTryHelp),
+     .ending = "exit 2"},
+
     // Batch files: one output line per input line, diagnostics at FILE:LINE.
     {.name = "BatchLineEnds",
      .args = {"-b", "ends.txt"},

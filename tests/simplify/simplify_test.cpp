@@ -15,6 +15,7 @@
 #include "generator.h"
 #include "rational.h"
 #include "reader.h"
+#include "regroup.h"
 #include "rules/function_table.h"
 
 namespace derive::simplify {
@@ -163,6 +164,47 @@ TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
   }
   EXPECT_GT(simplified, 3000);
   EXPECT_GT(compared, 10000);
+}
+
+}  // namespace
+}  // namespace derive::simplify
+
+namespace derive::simplify {
+namespace {
+
+TEST(GroupQuotients, GroupsChainsFromTheLeftAndNothingElse) {
+  for (const Case& c : std::vector<Case>{
+           {"1/2/(1+(x/2)^2)", "(1/2)/(1+(x/2)^2)"},
+           {"a/b/c/d", "((a/b)/c)/d"},
+           {"x*a/b/c+y/z-1/2/x", "x*(a/b)/c+y/z-(1/2)/x"},
+           {"sin(a/b/c)^2/x/y", "(sin((a/b)/c)^2/x)/y"},
+           {"2E-3/x/y", "(2E-3/x)/y"},
+           {"x^-1/2/y", "(x^-1/2)/y"},
+           {"(x-1)-(x+1)", "(x-1)-(x+1)"},
+       }) {
+    EXPECT_EQ(GroupQuotientsAsPeopleDo(c.expression), c.simplified) << c.expression;
+  }
+}
+
+// derive reads the regrouped text as people read the text the engine wrote.
+TEST(GroupQuotients, DeriveReadsTheResultAsPeopleReadTheDerivative) {
+  numeric_check::ExpressionGenerator generator(0x7265677275707321ULL);
+  int compared = 0;
+  for (int i = 0; i < 3000; ++i) {
+    bool failed = false;
+    const std::string derivative(DeriveExpression(ExprString(generator.Next()), failed).View());
+    if (failed || derivative.empty()) continue;
+    const std::string grouped = GroupQuotientsAsPeopleDo(derivative);
+    for (const double x : {-1.7, -0.6, 0.4, 1.9}) {
+      const double people = numeric_check::Evaluate(derivative, x);
+      if (!std::isfinite(people) || std::fabs(people) > 1e8) continue;
+      ++compared;
+      EXPECT_NEAR(numeric_check::Read(grouped, x, numeric_check::Grouping::kEngine).value, people,
+                  1e-9 * (1 + std::fabs(people)))
+          << derivative << " as " << grouped;
+    }
+  }
+  EXPECT_GT(compared, 5000);
 }
 
 }  // namespace
