@@ -1,6 +1,7 @@
 #include "canonical.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,55 +28,94 @@ ScaledTerm SplitCoefficient(const Expr& term) {
 // A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
 std::pair<Expr, Expr> SplitPower(const Expr& factor) {
   if (factor->kind == Kind::kPower) return {factor->operands[0], factor->operands[1]};
-  return {factor, MakeNumber(Rational(1))};
+  return {factor, One()};
 }
 
-// The power of x in a term that is x^n times factors without x; 0 for any
-// other term.
-Rational DegreeInX(const Expr& term) {
-  const ScaledTerm scaled = SplitCoefficient(term);
-  if (!scaled.rest) return Rational(0);
-  const std::vector<Expr> single{scaled.rest};
-  const std::vector<Expr>& factors =
-      scaled.rest->kind == Kind::kProduct ? scaled.rest->operands : single;
-  Rational degree(0);
-  for (const Expr& factor : factors) {
+// The factors of a term after its number: a product's, or the term itself.
+std::span<const Expr> FactorsAfterNumber(const Expr& term) {
+  if (term->kind != Kind::kProduct) return {&term, 1};
+  const std::span<const Expr> factors = term->operands;
+  return IsNumber(factors.front()) ? factors.subspan(1) : factors;
+}
+
+// What orders the terms of a sum, worked out once per term: terms with x
+// first, higher powers of x first, then by the structure of what follows
+// the number.
+struct TermKey {
+  bool holdsX;
+  Rational degree;  // of a factor x^n with a number n; 0 when there is none
+  Expr term;
+};
+
+TermKey KeyOf(const Expr& term) {
+  TermKey key{HoldsX(term), Rational(0), term};
+  for (const Expr& factor : FactorsAfterNumber(term)) {
     const auto [base, exponent] = SplitPower(factor);
-    if (IsVariable(base) && IsNumber(exponent)) degree = exponent->number;
+    if (IsVariable(base) && IsNumber(exponent)) key.degree = exponent->number;
   }
-  return degree;
+  return key;
 }
 
-// Terms with x first, higher powers of x first, then by structure.
-bool TermBefore(const Expr& a, const Expr& b) {
-  const bool ax = HoldsX(a);
-  const bool bx = HoldsX(b);
-  if (ax != bx) return ax;
-  const Rational da = DegreeInX(a);
-  const Rational db = DegreeInX(b);
-  if (!(da == db)) return db < da;
-  return Compare(SplitCoefficient(a).rest, SplitCoefficient(b).rest) < 0;
+int CompareRests(const Expr& a, const Expr& b) {
+  const std::span<const Expr> fa = FactorsAfterNumber(a);
+  const std::span<const Expr> fb = FactorsAfterNumber(b);
+  for (std::size_t i = 0; i < fa.size() && i < fb.size(); ++i) {
+    if (const int order = Compare(fa[i], fb[i]); order != 0) return order;
+  }
+  return fa.size() == fb.size() ? 0 : (fa.size() < fb.size() ? -1 : 1);
+}
+
+bool TermBefore(const TermKey& a, const TermKey& b) {
+  if (a.holdsX != b.holdsX) return a.holdsX;
+  if (!(a.degree == b.degree)) return b.degree < a.degree;
+  return CompareRests(a.term, b.term) < 0;
 }
 
 // Factors without x first; among those with x, powers of x first.
-bool FactorBefore(const Expr& a, const Expr& b) {
-  const bool ax = HoldsX(a);
-  const bool bx = HoldsX(b);
-  if (ax != bx) return bx;
-  const bool aPowerOfX = IsVariable(SplitPower(a).first);
-  const bool bPowerOfX = IsVariable(SplitPower(b).first);
-  if (aPowerOfX != bPowerOfX) return aPowerOfX;
-  return Compare(a, b) < 0;
+struct FactorKey {
+  bool holdsX;
+  bool powerOfX;
+  Expr factor;
+};
+
+bool FactorBefore(const FactorKey& a, const FactorKey& b) {
+  if (a.holdsX != b.holdsX) return b.holdsX;
+  if (a.powerOfX != b.powerOfX) return a.powerOfX;
+  return Compare(a.factor, b.factor) < 0;
+}
+
+void SortFactors(std::vector<Expr>& factors) {
+  std::vector<FactorKey> keys;
+  keys.reserve(factors.size());
+  for (const Expr& factor : factors) {
+    keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
+  }
+  std::sort(keys.begin(), keys.end(), FactorBefore);
+  for (std::size_t i = 0; i < keys.size(); ++i) factors[i] = keys[i].factor;
+}
+
+void SortTerms(std::vector<Expr>& terms) {
+  std::vector<TermKey> keys;
+  keys.reserve(terms.size());
+  for (const Expr& term : terms) keys.push_back(KeyOf(term));
+  std::sort(keys.begin(), keys.end(), TermBefore);
+  for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
 Maybe CanonicalSum(const std::vector<Expr>& terms);
 Maybe CanonicalProduct(const std::vector<Expr>& factors);
 Maybe CanonicalPower(const Expr& base, const Expr& exponent);
 
-// coefficient * rest, in canonical form, for a canonical rest.
-Maybe Scaled(const Rational& coefficient, const Expr& rest) {
-  if (!rest) return MakeNumber(coefficient);
-  return CanonicalProduct({MakeNumber(coefficient), rest});
+// coefficient * rest for a canonical rest that is no number and no sum:
+// the number goes in front of its factors, which are in order already.
+Expr Scaled(const Rational& coefficient, const Expr& rest) {
+  if (coefficient.IsOne()) return rest;
+  std::vector<Expr> factors{MakeNumber(coefficient)};
+  const std::span<const Expr> others = FactorsAfterNumber(rest);
+  factors.insert(factors.end(), others.begin(), others.end());
+  Expr product = MakeProduct(std::move(factors));
+  product->canonical = true;
+  return product;
 }
 
 Maybe CanonicalSum(const std::vector<Expr>& given) {
@@ -124,12 +164,9 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
   }
   std::vector<Expr> kept;
   for (const ScaledTerm& term : combined) {
-    if (term.coefficient.IsZero()) continue;
-    const Maybe scaled = Scaled(term.coefficient, term.rest);
-    if (!scaled) return std::nullopt;
-    kept.push_back(*scaled);
+    if (!term.coefficient.IsZero()) kept.push_back(Scaled(term.coefficient, term.rest));
   }
-  std::sort(kept.begin(), kept.end(), TermBefore);
+  SortTerms(kept);
   if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(constant));
   return kept.size() == 1 ? kept.front() : MakeSum(std::move(kept));
 }
@@ -167,7 +204,7 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
       same->second.push_back(split.second);
     }
   }
-  if (coefficient.IsZero()) return MakeNumber(Rational(0));
+  if (coefficient.IsZero()) return Zero();
   std::vector<Expr> kept;
   // A power may come out with a base of its own ((x^(1/2))^2 is x) or
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
@@ -189,12 +226,12 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
       kept.push_back(*power);
     }
   }
-  if (coefficient.IsZero()) return MakeNumber(Rational(0));
+  if (coefficient.IsZero()) return Zero();
   if (regroup) {
     kept.push_back(MakeNumber(coefficient));
     return CanonicalProduct(kept);
   }
-  std::sort(kept.begin(), kept.end(), FactorBefore);
+  SortFactors(kept);
   if (kept.empty()) return MakeNumber(coefficient);
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
   if (!coefficient.IsOne()) kept.insert(kept.begin(), MakeNumber(coefficient));
@@ -203,7 +240,7 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
 
 // base^exponent for canonical operands.
 Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
-  if (IsNumber(exponent, 0)) return MakeNumber(Rational(1));
+  if (IsNumber(exponent, 0)) return One();
   if (IsNumber(exponent, 1)) return base;
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   if (IsNumber(base)) {
@@ -266,7 +303,7 @@ Maybe Canonical(const Expr& e) {
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
   const Maybe canonical = CanonicalOf(e);
-  if (canonical) (*canonical)->canonical = true;
+  if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
   return canonical;
 }
 

@@ -22,6 +22,29 @@ Expr MakeNumber(Rational value) {
   return node;
 }
 
+namespace {
+
+Expr MadeOnce(std::int64_t value) {
+  Expr number = MakeNumber(Rational(value));
+  number->canonical = true;  // before it is shared
+  return number;
+}
+
+}  // namespace
+
+const Expr& Zero() {
+  static const Expr zero = MadeOnce(0);
+  return zero;
+}
+const Expr& One() {
+  static const Expr one = MadeOnce(1);
+  return one;
+}
+const Expr& MinusOne() {
+  static const Expr minusOne = MadeOnce(-1);
+  return minusOne;
+}
+
 Expr MakeSymbol(std::string name) { return Make(Kind::kSymbol, {}, std::move(name)); }
 Expr MakeSum(std::vector<Expr> terms) { return Make(Kind::kSum, std::move(terms)); }
 Expr MakeProduct(std::vector<Expr> factors) { return Make(Kind::kProduct, std::move(factors)); }

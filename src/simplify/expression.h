@@ -29,6 +29,10 @@ struct Node {
 };
 
 [[nodiscard]] Expr MakeNumber(Rational value);
+// The numbers 0, 1 and -1, made once: they are everywhere.
+[[nodiscard]] const Expr& Zero();
+[[nodiscard]] const Expr& One();
+[[nodiscard]] const Expr& MinusOne();
 [[nodiscard]] Expr MakeSymbol(std::string name);
 [[nodiscard]] Expr MakeSum(std::vector<Expr> terms);
 [[nodiscard]] Expr MakeProduct(std::vector<Expr> factors);

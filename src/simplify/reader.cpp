@@ -9,7 +9,7 @@ namespace derive::simplify {
 
 namespace {
 
-Expr Negated(Expr e) { return MakeProduct({MakeNumber(Rational(-1)), std::move(e)}); }
+Expr Negated(Expr e) { return MakeProduct({MinusOne(), std::move(e)}); }
 
 class Reader {
  public:
@@ -53,7 +53,7 @@ class Reader {
       ++pos_;
       std::optional<Expr> next = ReadFactor();
       if (!next) return std::nullopt;
-      factors.push_back(divide ? MakePower(*next, MakeNumber(Rational(-1))) : *next);
+      factors.push_back(divide ? MakePower(*next, MinusOne()) : *next);
     }
     return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
   }

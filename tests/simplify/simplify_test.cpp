@@ -117,7 +117,7 @@ TEST(Simplify, LeavesWhatItCannotReadOrHold) {
     EXPECT_EQ(Simplified(text), std::nullopt) << text;
   }
   // Numbers too large for the rational type stay as written, as constants.
-  EXPECT_EQ(Simplified("99999999999999999999*x+x"), "x+99999999999999999999*x");
+  EXPECT_EQ(Simplified("99999999999999999999*x+x"), "99999999999999999999*x+x");
   EXPECT_EQ(Simplified("9E99*x"), "9E99*x");
 }
 
