@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -238,11 +239,46 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
   return MakeProduct(std::move(kept));
 }
 
+bool IsFunction(const Expr& e, std::string_view name) {
+  return e->kind == Kind::kFunction && e->name == name;
+}
+
+// e^(c*ln(u)) is u^c: the form in which the engine writes a power whose
+// base and exponent both hold x. Nothing when the exponent holds no single
+// logarithm as a factor.
+Maybe PowerOfLogarithm(const Expr& exponent) {
+  if (IsFunction(exponent, "ln")) return exponent->operands[0];
+  if (exponent->kind != Kind::kProduct) return std::nullopt;
+  const auto& factors = exponent->operands;
+  const auto logarithm = std::find_if(factors.begin(), factors.end(),
+                                      [](const Expr& f) { return IsFunction(f, "ln"); });
+  if (logarithm == factors.end()) return std::nullopt;
+  if (std::count_if(factors.begin(), factors.end(),
+                    [](const Expr& f) { return IsFunction(f, "ln"); }) != 1) {
+    return std::nullopt;
+  }
+  std::vector<Expr> others;
+  for (const Expr& f : factors) {
+    if (f != *logarithm) others.push_back(f);
+  }
+  const Maybe power = CanonicalProduct(others);
+  if (!power) return std::nullopt;
+  return CanonicalPower((*logarithm)->operands[0], *power);
+}
+
 // base^exponent for canonical operands.
 Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 0)) return One();
   if (IsNumber(exponent, 1)) return base;
+  // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
+  if (base->kind == Kind::kSymbol && base->name == "e") {
+    if (const Maybe power = PowerOfLogarithm(exponent)) return power;
+  }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
+  // abs(u)^2 is u^2.
+  if (wholeExponent && exponent->number.Numerator() % 2 == 0 && IsFunction(base, "abs")) {
+    return CanonicalPower(base->operands[0], exponent);
+  }
   if (IsNumber(base)) {
     if (base->number.IsOne()) return base;
     if (wholeExponent) {
@@ -289,6 +325,8 @@ Maybe CanonicalOf(const Expr& e) {
     case Kind::kFunction: {
       const Maybe argument = Canonical(e->operands[0]);
       if (!argument) return std::nullopt;
+      // sqrt(u) is u^(1/2), so that it meets the other powers of u.
+      if (e->name == "sqrt") return CanonicalPower(*argument, MakeNumber(*Rational::Of(1, 2)));
       return MakeFunction(e->name, *argument);
     }
   }

@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace derive::simplify {
@@ -34,8 +35,16 @@ Expr Negated(const Expr& e) {
 
 // An operand that stands as it is in front of '^' or after it: x, a
 // constant, a function, a whole number that is not negative.
+// u^(1/2), written sqrt(u); a number's stays a power: (2)^(1/2) is 2^(1/2).
+bool IsSquareRoot(const Expr& base, const Expr& exponent) {
+  return !IsNumber(base) && IsNumber(exponent) && exponent->number == *Rational::Of(1, 2);
+}
+bool IsSquareRoot(const Expr& e) {
+  return e->kind == Kind::kPower && IsSquareRoot(e->operands[0], e->operands[1]);
+}
+
 bool IsAtom(const Expr& e) {
-  if (e->kind == Kind::kSymbol || e->kind == Kind::kFunction) return true;
+  if (e->kind == Kind::kSymbol || e->kind == Kind::kFunction || IsSquareRoot(e)) return true;
   return IsNumber(e) && e->number.IsInteger() && !e->number.IsNegative();
 }
 
@@ -49,6 +58,12 @@ std::string Enclosed(std::string text) {
 std::string Grouped(const Expr& e) { return IsAtom(e) ? Print(e) : Enclosed(Print(e)); }
 
 std::string PrintPower(const Expr& base, const Expr& exponent) {
+  // u^(1/2) is written as people and the engine write it, sqrt(u).
+  if (IsSquareRoot(base, exponent)) {
+    std::string text = "sqrt";
+    text += Enclosed(Print(base));
+    return text;
+  }
   std::string text = Grouped(base);
   if (IsNumber(exponent, 1)) return text;
   text += '^';
@@ -115,9 +130,15 @@ std::string Print(const Expr& e) {
       return PrintProduct(number, {e->operands.begin() + (numbered ? 1 : 0), e->operands.end()});
     }
     case Kind::kSum: {
-      std::string text = Print(e->operands.front());
-      for (std::size_t i = 1; i < e->operands.size(); ++i) {
-        const Expr& term = e->operands[i];
+      // A sum does not begin with a minus when a term can stand first
+      // without one: 1-x^2, not -x^2+1.
+      std::vector<Expr> terms = e->operands;
+      const auto positive = std::find_if(terms.begin(), terms.end(),
+                                         [](const Expr& t) { return !IsNegativeTerm(t); });
+      if (positive != terms.end()) std::rotate(terms.begin(), positive, positive + 1);
+      std::string text = Print(terms.front());
+      for (std::size_t i = 1; i < terms.size(); ++i) {
+        const Expr& term = terms[i];
         const bool negative = IsNegativeTerm(term);
         text += negative ? '-' : '+';
         const Expr written = negative ? Negated(term) : term;
