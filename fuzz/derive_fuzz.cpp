@@ -196,6 +196,9 @@ void CheckSimplified(const std::string& derivative) {
   Require(!simplified->empty(), "a simplified derivative is not empty");
   Require(derive::simplify::Simplified(*simplified) == simplified,
           "simplifying a simplified derivative changes nothing");
+  Require(derive::simplify::AsLatex(derivative, true).has_value(),
+          "a derivative that simplifies has a LaTeX form");
+  (void)derive::simplify::AsLatex(derivative, false);
 }
 
 // An output that fails at once: nothing more is read, and the error stays.

@@ -9,12 +9,14 @@
 namespace derive::console {
 
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form) {
-  if (!form.simplified) {
+  if (!form.simplified && !form.latex) {
     output.Write(derivative);
     return;
   }
-  const std::optional<std::string> simplified = simplify::Simplified(derivative);
-  output.Write(simplified ? std::string_view(*simplified) : derivative);
+  const std::optional<std::string> shown = form.latex
+                                               ? simplify::AsLatex(derivative, form.simplified)
+                                               : simplify::Simplified(derivative);
+  output.Write(shown ? std::string_view(*shown) : derivative);
 }
 
 Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {

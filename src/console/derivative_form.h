@@ -8,9 +8,10 @@
 namespace derive::console {
 
 // What is shown of an expression: its derivative of which order (-n), as
-// the engine writes it or simplified (-s).
+// the engine writes it or simplified (-s), as text or as LaTeX (--latex).
 struct DerivativeForm {
   bool simplified = false;
+  bool latex = false;
   int order = 1;
 };
 

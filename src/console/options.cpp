@@ -12,13 +12,18 @@ namespace derive::console {
 
 namespace {
 
-enum LongOnly : int { kNoEdit = 256, kHelp, kVersion };
+enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},        {"jobs", required_argument, nullptr, 'j'},
-    {"simplify", no_argument, nullptr, 's'},     {"order", required_argument, nullptr, 'n'},
-    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"simplify", no_argument, nullptr, 's'},
+    {"order", required_argument, nullptr, 'n'},
+    {"latex", no_argument, nullptr, kLatex},
+    {"no-edit", no_argument, nullptr, kNoEdit},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 // -j N: a whole number, 0 for every core, at most kMostJobs.
@@ -61,6 +66,7 @@ const std::string_view kUsageText =
     "                    the one before; the dialogue prints every order\n"
     "  -s, --simplify  print each derivative simplified: numbers folded, like terms\n"
     "                    and powers of one base combined (x*x gives 2*x)\n"
+    "      --latex     print each derivative as LaTeX\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -116,6 +122,9 @@ Options ParseOptions(int argc, char* const* argv) {
           options.action = Options::Action::kUsageError;
           options.usageError = std::string("invalid order of derivative: '") + optarg + "'";
         }
+        break;
+      case kLatex:
+        options.latex = true;
         break;
       case kNoEdit:
         options.lineEditing = false;

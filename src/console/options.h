@@ -21,6 +21,7 @@ struct Options {
   bool lineEditing = true;  // --no-edit turns it off
   bool simplify = false;    // -s: print derivatives simplified
   int order = 1;            // -n N: the N-th derivative
+  bool latex = false;       // --latex: print derivatives as LaTeX
   // Threads, each with its own engine, that derive batch lines (-j); 0 asks
   // for one per core.
   std::size_t jobs = 1;

@@ -1,6 +1,7 @@
 #include "simplify.h"
 
 #include "canonical.h"
+#include "latex.h"
 #include "printer.h"
 #include "reader.h"
 
@@ -12,6 +13,16 @@ std::optional<std::string> Simplified(std::string_view derivative) {
   const std::optional<Expr> canonical = Canonical(*read);
   if (!canonical) return std::nullopt;
   return Print(*canonical);
+}
+
+std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {
+  std::optional<Expr> tree = Read(derivative);
+  if (!tree) return std::nullopt;
+  if (simplify) {
+    tree = Canonical(*tree);
+    if (!tree) return std::nullopt;
+  }
+  return Latex(*tree);
 }
 
 }  // namespace derive::simplify

@@ -12,4 +12,8 @@ namespace derive::simplify {
 // as it is.
 [[nodiscard]] std::optional<std::string> Simplified(std::string_view derivative);
 
+// The derivative as LaTeX, simplified first when `simplify` is set; nothing
+// when the text cannot be read (or, simplified, its numbers would not fit).
+[[nodiscard]] std::optional<std::string> AsLatex(std::string_view derivative, bool simplify);
+
 }  // namespace derive::simplify

@@ -446,6 +446,11 @@ const Case kCases[] = {
             "f'''(x) = 6\r\nf^(4)(x) = 0\r\n" + std::string(kPrompt) +
             "f(x) = end\r\nf'(x) = 0\r\nf''(x) = 0\r\nf'''(x) = 0\r\nf^(4)(x) = 0\r\n",
      .ending = "exit 0"},
+    {.name = "Latex",
+     .args = {"--latex", "-s", "x^0.5", "exp(x)"},
+     .out = "\\frac{1}{2 \\sqrt{x}}\n\n",
+     .err = "derive: argument 2: no rule for 'exp(x)'\n",
+     .ending = "exit 1"},
     {.name = "OrderMustBeFrom1To99",
      .args = {"-n", "0", "x"},
      .err = "derive: invalid order of derivative: '0'\n" + std::string(kTryHelp),

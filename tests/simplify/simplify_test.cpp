@@ -211,3 +211,34 @@ TEST(GroupQuotients, DeriveReadsTheResultAsPeopleReadTheDerivative) {
 
 }  // namespace
 }  // namespace derive::simplify
+
+namespace derive::simplify {
+namespace {
+
+TEST(Latex, WritesFractionsRootsAbsoluteValuesAndFunctionNames) {
+  for (const Case& c : std::vector<Case>{
+           {"x*sin(x)", "x \\cos\\left(x\\right) + \\sin\\left(x\\right)"},
+           {"(x+1)/(x-1)", "-\\frac{2}{\\left(x - 1\\right)^{2}}"},
+           {"arctan(x/2)", "\\frac{1}{2 \\left(\\frac{x^{2}}{4} + 1\\right)}"},
+           {"x^0.5", "\\frac{1}{2 \\sqrt{x}}"},
+           {"arccosech(x)", "-\\frac{1}{\\sqrt{x^{2} + 1} \\left|x\\right|}"},
+           {"x^3*cotan(x)",
+            "3 x^{2} \\cot\\left(x\\right) - \\frac{x^{3}}{\\sin\\left(x\\right)^{2}}"},
+           {"arcsech(x)", "-\\frac{1}{\\sqrt{1 - x^{2}} \\left|x\\right|}"},
+           {"sech(x)*x",
+            "\\operatorname{sech}\\left(x\\right) - \\frac{2 x \\left(e^{x} - e^{-x}\\right)}"
+            "{\\left(e^{x} + e^{-x}\\right)^{2}}"},
+           {"e^(3*x)", "3 e^{3 x}"},
+       }) {
+    const std::string derivative = Derivative(c.expression);
+    EXPECT_EQ(AsLatex(derivative, true), c.simplified) << c.expression;
+  }
+  // Unsimplified, the tree is the derivative as written, read as people do.
+  EXPECT_EQ(AsLatex("((x-1)-(x+1))/(x-1)^2", false),
+            "\\frac{x - 1 - \\left(x + 1\\right)}{\\left(x - 1\\right)^{2}}");
+  EXPECT_EQ(AsLatex("3*2*x", false), "3 \\cdot 2 x");
+  EXPECT_EQ(AsLatex("x*", false), std::nullopt);
+}
+
+}  // namespace
+}  // namespace derive::simplify
