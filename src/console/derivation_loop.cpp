@@ -19,19 +19,12 @@ constexpr std::string_view kFailureLine = "ERROR";
 constexpr std::string_view kStopWord = "end";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The start of the result line of a higher order: f'' and f''' with
-// primes, then f^(4), f^(5), ...
-std::string ResultStart(int order) {
-  std::string start = "f";
-  if (order <= 3) {
-    start.append(static_cast<std::size_t>(order), '\'');
-  } else {
-    start += "^(";
-    start += std::to_string(order);
-    start += ')';
-  }
-  start += "(x) = ";
-  return start;
+// --at X: the value of order `order` on a line of its own.
+void WriteValueLine(ByteSink& output, int order, std::string_view text,
+                    const DialogueSettings& settings) {
+  if (!settings.form.at) return;
+  WriteValue(output, order, text, settings.form);
+  output.Write(kLineEnd);
 }
 
 // One result line for each order after the first, until one has no
@@ -48,9 +41,11 @@ void WriteHigherOrders(const Derivation& first, const DialogueSettings& settings
       return;
     }
     if (!HasDerivative(derivation)) return;
-    output.Write(ResultStart(order));
+    output.Write(OrderName(order));
+    output.Write("(x) = ");
     WriteDerivative(output, derivation.text.View(), settings.form);
     output.Write(kLineEnd);
+    WriteValueLine(output, order, derivation.text.View(), settings);
   }
 }
 
@@ -83,10 +78,12 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       output.Write(kEchoStart);
       output.Write(InputLine.View());
       output.Write(kLineEnd);
+      if (HasDerivative(derivation)) WriteValueLine(output, 0, InputLine.View(), settings);
       if (!DerivativeText.Empty()) {
         output.Write(kResultStart);
         WriteDerivative(output, DerivativeText.View(), settings.form);
         output.Write(kLineEnd);
+        if (HasDerivative(derivation)) WriteValueLine(output, 1, DerivativeText.View(), settings);
         WriteHigherOrders(derivation, settings, output);
       }
     }

@@ -1,5 +1,6 @@
 #include "derivative_form.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,42 @@ void WriteDerivative(ByteSink& output, std::string_view derivative, const Deriva
                                                ? simplify::AsLatex(derivative, form.simplified)
                                                : simplify::Simplified(derivative);
   output.Write(shown ? std::string_view(*shown) : derivative);
+}
+
+std::string OrderName(int order) {
+  std::string name = "f";
+  if (order <= 3) {
+    name.append(static_cast<std::size_t>(order), '\'');
+  } else {
+    name += "^(";
+    name += std::to_string(order);
+    name += ')';
+  }
+  return name;
+}
+
+void WriteValue(ByteSink& output, int order, std::string_view text, const DerivativeForm& form) {
+  const simplify::Value value = simplify::ValueAt(
+      text, order == 0 ? simplify::Reading::kInput : simplify::Reading::kDerivative, *form.at);
+  output.Write(OrderName(order));
+  output.Write("(");
+  output.Write(form.atText);
+  output.Write(") = ");
+  switch (value.kind) {
+    case simplify::Value::Kind::kUndefined:
+      output.Write("undefined");
+      return;
+    case simplify::Value::Kind::kUnknown:
+      output.Write("unknown");
+      return;
+    case simplify::Value::Kind::kNumber:
+      break;
+  }
+  // Twelve significant digits: the last few of a double are rounding.
+  char buffer[32];
+  const double number = value.number == 0.0 ? 0.0 : value.number;  // no "-0"
+  const int length = std::snprintf(buffer, sizeof buffer, "%.12g", number);
+  output.Write(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
 Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "byte_stream.h"
@@ -13,7 +15,20 @@ struct DerivativeForm {
   bool simplified = false;
   bool latex = false;
   int order = 1;
+  // --at X: also the value of the function and of each derivative at X,
+  // named as written on the command line.
+  std::optional<double> at;
+  std::string_view atText;
 };
+
+// "f", "f'", "f''", "f'''", then "f^(4)", "f^(5)", ...; order 0 is the
+// function itself.
+[[nodiscard]] std::string OrderName(int order);
+
+// "f'(2) = 12", "f'(0) = undefined", or "unknown" when the text holds a
+// constant other than e. `derivative` false: `text` is the function, read
+// as derive reads an input.
+void WriteValue(ByteSink& output, int order, std::string_view text, const DerivativeForm& form);
 
 // Writes a derivative in the form asked for. A derivative that the
 // simplifier cannot read, or whose numbers would not fit it, is written as

@@ -29,7 +29,11 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
   derive::console::DialogueSettings settings;
   settings.engine = &engine;
-  settings.form = {.simplified = options.simplify, .latex = options.latex, .order = options.order};
+  settings.form = {.simplified = options.simplify,
+                   .latex = options.latex,
+                   .order = options.order,
+                   .at = options.at,
+                   .atText = options.atText};
   if (isatty(STDIN_FILENO)) settings.hints = &diagnostics;
   std::unique_ptr<derive::console::LineEditor> editor;
   if (derive::console::WantsLineEditing(options.lineEditing)) {
@@ -65,8 +69,11 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Action::kRun:
       break;
   }
-  const derive::console::DerivativeForm form{
-      .simplified = options.simplify, .latex = options.latex, .order = options.order};
+  const derive::console::DerivativeForm form{.simplified = options.simplify,
+                                             .latex = options.latex,
+                                             .order = options.order,
+                                             .at = options.at,
+                                             .atText = options.atText};
   switch (options.mode) {
     case Options::Mode::kArguments:
       return derive::console::DeriveArguments(engine, options.operands, form, output, diagnostics);

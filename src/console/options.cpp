@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -12,18 +13,14 @@ namespace derive::console {
 
 namespace {
 
-enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex };
+enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex, kAt };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"simplify", no_argument, nullptr, 's'},
-    {"order", required_argument, nullptr, 'n'},
-    {"latex", no_argument, nullptr, kLatex},
-    {"no-edit", no_argument, nullptr, kNoEdit},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},        {"jobs", required_argument, nullptr, 'j'},
+    {"simplify", no_argument, nullptr, 's'},     {"order", required_argument, nullptr, 'n'},
+    {"latex", no_argument, nullptr, kLatex},     {"at", required_argument, nullptr, kAt},
+    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
 };
 
 // -j N: a whole number, 0 for every core, at most kMostJobs.
@@ -34,6 +31,17 @@ bool ReadJobs(std::string_view text, std::size_t& jobs) {
   if (value == 0) value = std::max(1u, std::thread::hardware_concurrency());
   jobs = std::min(value, kMostJobs);
   return true;
+}
+
+// --at X: a finite real number ("2", "-0.5", "1e-3").
+std::optional<double> ReadPoint(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+      !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 // -n N: a whole number from 1 to kMostOrder.
@@ -67,6 +75,8 @@ const std::string_view kUsageText =
     "  -s, --simplify  print each derivative simplified: numbers folded, like terms\n"
     "                    and powers of one base combined (x*x gives 2*x)\n"
     "      --latex     print each derivative as LaTeX\n"
+    "      --at=X      also print the value of the function and of each derivative\n"
+    "                    at the real number X\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -125,6 +135,14 @@ Options ParseOptions(int argc, char* const* argv) {
         break;
       case kLatex:
         options.latex = true;
+        break;
+      case kAt:
+        options.atText = optarg;
+        options.at = ReadPoint(optarg);
+        if (!options.at) {
+          options.action = Options::Action::kUsageError;
+          options.usageError = std::string("invalid point: '") + optarg + "'";
+        }
         break;
       case kNoEdit:
         options.lineEditing = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct Options {
   bool simplify = false;    // -s: print derivatives simplified
   int order = 1;            // -n N: the N-th derivative
   bool latex = false;       // --latex: print derivatives as LaTeX
+  // --at X: the values at X, and X as written
+  std::optional<double> at;
+  std::string_view atText;
   // Threads, each with its own engine, that derive batch lines (-j); 0 asks
   // for one per core.
   std::size_t jobs = 1;

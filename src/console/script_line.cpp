@@ -1,5 +1,7 @@
 #include "script_line.h"
 
+#include <vector>
+
 #include "derive/derive.h"
 
 namespace derive::console {
@@ -14,14 +16,30 @@ bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
 bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprString& expression,
                          bool cut, const Location& where, InputUnit unit,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
-  // Each order from the one before; one without a derivative ends it.
+  // Each order from the one before; one without a derivative ends it. The
+  // texts of the orders are kept only for their values.
   Derivation derivation = first;
+  std::vector<ExprString> orders;
+  if (form.at) orders.push_back(derivation.text);
   for (int order = 2; order <= form.order && HasDerivative(derivation); ++order) {
     derivation = DeriveNextOrder(&engine, derivation, form);
+    if (form.at) orders.push_back(derivation.text);
   }
   // A text with a piece that no rule knows is no derivative ("cosn(x)*").
   const bool derived = HasDerivative(derivation);
-  if (derived) WriteDerivative(output, derivation.text.View(), form);
+  if (derived) {
+    WriteDerivative(output, derivation.text.View(), form);
+    // --at: the values on the same line, after tabs, so that the output
+    // keeps one line per expression.
+    if (form.at) {
+      output.Write("\t");
+      WriteValue(output, 0, expression.View(), form);
+      for (std::size_t k = 0; k < orders.size(); ++k) {
+        output.Write("\t");
+        WriteValue(output, static_cast<int>(k + 1), orders[k].View(), form);
+      }
+    }
+  }
   output.Write("\n");
   ReportExpression(diagnostics, where, unit, expression, cut, derivation);
   return derived;

@@ -21,23 +21,27 @@ bool EndsTerm(std::string_view text, std::size_t i) {
   return k == i - 1;
 }
 
-// Writes the quotient parts of one factor, parenthesised from the left.
-void WriteChain(const std::vector<std::string>& parts, std::string& out) {
-  out.append(parts.size() > 2 ? parts.size() - 2 : 0, '(');
+enum class Grouping : unsigned char { kFromTheLeft, kFromTheRight };
+
+// Writes the quotient parts of one factor: ((a/b)/c)/d from the left,
+// a/(b/(c/d)) from the right.
+void WriteChain(const std::vector<std::string>& parts, Grouping grouping, std::string& out) {
+  const std::size_t opened = parts.size() > 2 ? parts.size() - 2 : 0;
+  if (grouping == Grouping::kFromTheLeft) out.append(opened, '(');
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += '/';
+    if (grouping == Grouping::kFromTheRight && i > 0 && i + 1 < parts.size()) out += '(';
     out += parts[i];
-    if (i >= 1 && i + 1 < parts.size()) out += ')';
+    if (grouping == Grouping::kFromTheLeft && i >= 1 && i + 1 < parts.size()) out += ')';
   }
+  if (grouping == Grouping::kFromTheRight) out.append(opened, ')');
 }
 
-}  // namespace
-
-std::string GroupQuotientsAsPeopleDo(std::string_view text) {
+std::string GroupQuotients(std::string_view text, Grouping grouping) {
   std::string out;
   std::vector<std::string> parts(1);
   const auto endFactor = [&] {
-    WriteChain(parts, out);
+    WriteChain(parts, grouping, out);
     parts.assign(1, std::string());
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -53,7 +57,7 @@ std::string GroupQuotientsAsPeopleDo(std::string_view text) {
       const bool closed = depth == 0;
       const std::size_t innerEnd = closed ? close - 1 : close;
       parts.back() += '(';
-      parts.back() += GroupQuotientsAsPeopleDo(text.substr(i + 1, innerEnd - i - 1));
+      parts.back() += GroupQuotients(text.substr(i + 1, innerEnd - i - 1), grouping);
       if (closed) parts.back() += ')';
       i = close - 1;
     } else if (c == '/') {
@@ -67,6 +71,16 @@ std::string GroupQuotientsAsPeopleDo(std::string_view text) {
   }
   endFactor();
   return out;
+}
+
+}  // namespace
+
+std::string GroupQuotientsAsPeopleDo(std::string_view text) {
+  return GroupQuotients(text, Grouping::kFromTheLeft);
+}
+
+std::string GroupQuotientsAsDeriveDoes(std::string_view text) {
+  return GroupQuotients(text, Grouping::kFromTheRight);
 }
 
 }  // namespace derive::simplify

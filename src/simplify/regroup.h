@@ -11,4 +11,9 @@ namespace derive::simplify {
 // for people ("1/2/(1+(x/2)^2)" for the derivative of arctan(x/2)).
 [[nodiscard]] std::string GroupQuotientsAsPeopleDo(std::string_view text);
 
+// The same text with every chain a/b/c grouped as derive reads an input,
+// a/(b/c), so that people (and the simplifier's reader) take it as derive
+// does.
+[[nodiscard]] std::string GroupQuotientsAsDeriveDoes(std::string_view text);
+
 }  // namespace derive::simplify

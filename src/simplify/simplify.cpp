@@ -4,6 +4,7 @@
 #include "latex.h"
 #include "printer.h"
 #include "reader.h"
+#include "regroup.h"
 
 namespace derive::simplify {
 
@@ -13,6 +14,13 @@ std::optional<std::string> Simplified(std::string_view derivative) {
   const std::optional<Expr> canonical = Canonical(*read);
   if (!canonical) return std::nullopt;
   return Print(*canonical);
+}
+
+Value ValueAt(std::string_view text, Reading reading, double x) {
+  const std::optional<Expr> read =
+      reading == Reading::kInput ? Read(GroupQuotientsAsDeriveDoes(text)) : Read(text);
+  if (!read) return {Value::Kind::kUndefined, 0.0};
+  return Evaluate(*read, x);
 }
 
 std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "evaluate.h"
+
 namespace derive::simplify {
 
 // The canonical, simplified form of a derivative as the engine writes it
@@ -11,6 +13,13 @@ namespace derive::simplify {
 // be read or a number in it would not fit, and the derivative is best shown
 // as it is.
 [[nodiscard]] std::optional<std::string> Simplified(std::string_view derivative);
+
+// How a text is read for its value: an input as derive reads it (a/b/c is
+// a/(b/c)), a derivative as the engine means it (a/b/c is (a/b)/c).
+enum class Reading : unsigned char { kInput, kDerivative };
+
+// The value of the text at x; undefined when it cannot be read.
+[[nodiscard]] Value ValueAt(std::string_view text, Reading reading, double x);
 
 // The derivative as LaTeX, simplified first when `simplify` is set; nothing
 // when the text cannot be read (or, simplified, its numbers would not fit).

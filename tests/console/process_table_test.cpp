@@ -451,6 +451,23 @@ const Case kCases[] = {
      .out = "\\frac{1}{2 \\sqrt{x}}\n\n",
      .err = "derive: argument 2: no rule for 'exp(x)'\n",
      .ending = "exit 1"},
+    {.name = "ValuesAtAPoint",
+     .args = {"-n", "2", "--at", "1", "arctan(x/2)", "ln(x)", "a*x^2"},
+     .out = "((1+(x/2)^2)*0-1/2*1/2*2*x/2)/(1+(x/2)^2)^2\tf(1) = 0.463647609001\t"
+            "f'(1) = 0.4\tf''(1) = -0.16\n"
+            "-1/x^2\tf(1) = 0\tf'(1) = 1\tf''(1) = -1\n"
+            "a*2\tf(1) = unknown\tf'(1) = unknown\tf''(1) = unknown\n",
+     .ending = "exit 0"},
+    {.name = "DialogueValuesAtAPoint",
+     .args = {"--at=0", "-s"},
+     .input = "ln(x)+x\n",
+     .out = std::string(kPrompt) + "f(x) = ln(x)+x\r\nf(0) = undefined\r\nf'(x) = 1/x+1\r\n" +
+            "f'(0) = undefined\r\n" + std::string(kPrompt) + "\r\n",
+     .ending = "exit 0"},
+    {.name = "PointMustBeANumber",
+     .args = {"--at", "1/2", "x"},
+     .err = "derive: invalid point: '1/2'\n" + std::string(kTryHelp),
+     .ending = "exit 2"},
     {.name = "OrderMustBeFrom1To99",
      .args = {"-n", "0", "x"},
      .err = "derive: invalid order of derivative: '0'\n" + std::string(kTryHelp),

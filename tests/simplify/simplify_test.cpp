@@ -242,3 +242,29 @@ TEST(Latex, WritesFractionsRootsAbsoluteValuesAndFunctionNames) {
 
 }  // namespace
 }  // namespace derive::simplify
+
+namespace derive::simplify {
+namespace {
+
+TEST(ValueAt, ReadsInputsAsDeriveAndDerivativesAsPeople) {
+  const auto at = [](std::string_view text, Reading reading, double x) {
+    const Value v = ValueAt(text, reading, x);
+    return v.kind == Value::Kind::kNumber ? v.number : -999.0;
+  };
+  EXPECT_DOUBLE_EQ(at("x/x/x", Reading::kInput, 2), 2);         // x/(x/x)
+  EXPECT_DOUBLE_EQ(at("x/x/x", Reading::kDerivative, 2), 0.5);  // (x/x)/x
+  EXPECT_DOUBLE_EQ(at("-x^2", Reading::kInput, 3), -9);
+  EXPECT_DOUBLE_EQ(at("2^-x", Reading::kInput, 1), 0.5);
+  EXPECT_DOUBLE_EQ(at("sinx^2+cos(x)^2", Reading::kInput, 0.7), 1);
+  EXPECT_DOUBLE_EQ(at("e^lnx", Reading::kInput, 5), 5);
+  EXPECT_DOUBLE_EQ(at("2.5E-1*x", Reading::kInput, 4), 1);
+  for (const std::string_view undefined :
+       {"ln(x)", "1/x", "sqrt(x-1)", "x^-0.5", "arcsin(x+2)", "cotan(x)", "(x-1)^0.5"}) {
+    EXPECT_EQ(ValueAt(undefined, Reading::kInput, 0).kind, Value::Kind::kUndefined) << undefined;
+  }
+  EXPECT_EQ(ValueAt("a*x", Reading::kInput, 1).kind, Value::Kind::kUnknown);
+  EXPECT_EQ(ValueAt("2x", Reading::kInput, 1).kind, Value::Kind::kUndefined);
+}
+
+}  // namespace
+}  // namespace derive::simplify
