@@ -12,18 +12,19 @@ namespace {
 
 using Maybe = std::optional<Expr>;
 
-// A term as a number times the rest: 6*x^2 is 6 and x^2; 5 is 5 and nothing.
+// A term as its number and the term it was taken from, whose factors after
+// the number are the rest: 6*x^2 is 6 and x^2.
 struct ScaledTerm {
   Rational coefficient{1};
-  Expr rest;  // null for a number
+  Expr term;
 };
 
-ScaledTerm SplitCoefficient(const Expr& term) {
-  if (IsNumber(term)) return {term->number, nullptr};
-  if (term->kind != Kind::kProduct || !IsNumber(term->operands.front())) return {Rational(1), term};
-  std::vector<Expr> others(term->operands.begin() + 1, term->operands.end());
-  Expr rest = others.size() == 1 ? others.front() : MakeProduct(std::move(others));
-  return {term->operands.front()->number, std::move(rest)};
+Rational CoefficientOf(const Expr& term) {
+  if (IsNumber(term)) return term->number;
+  if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
+    return term->operands.front()->number;
+  }
+  return Rational(1);
 }
 
 // A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
@@ -107,13 +108,16 @@ Maybe CanonicalSum(const std::vector<Expr>& terms);
 Maybe CanonicalProduct(const std::vector<Expr>& factors);
 Maybe CanonicalPower(const Expr& base, const Expr& exponent);
 
-// coefficient * rest for a canonical rest that is no number and no sum:
-// the number goes in front of its factors, which are in order already.
-Expr Scaled(const Rational& coefficient, const Expr& rest) {
-  if (coefficient.IsOne()) return rest;
-  std::vector<Expr> factors{MakeNumber(coefficient)};
-  const std::span<const Expr> others = FactorsAfterNumber(rest);
-  factors.insert(factors.end(), others.begin(), others.end());
+// coefficient times the rest of a canonical term that is no number: the
+// number goes in front of the rest's factors, which are in order already.
+Expr Scaled(const Rational& coefficient, const Expr& term) {
+  const std::span<const Expr> rest = FactorsAfterNumber(term);
+  if (coefficient == CoefficientOf(term)) return term;
+  if (coefficient.IsOne() && rest.size() == 1) return rest.front();
+  std::vector<Expr> factors;
+  factors.reserve(rest.size() + 1);
+  if (!coefficient.IsOne()) factors.push_back(MakeNumber(coefficient));
+  factors.insert(factors.end(), rest.begin(), rest.end());
   Expr product = MakeProduct(std::move(factors));
   product->canonical = true;
   return product;
@@ -124,6 +128,7 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
   // number times a sum is spread over its terms, -(x+1) as -x-1, so that
   // like terms meet.
   std::vector<Expr> terms;
+  terms.reserve(given.size());
   for (const Expr& term : given) {
     const Maybe canonical = Canonical(term);
     if (!canonical) return std::nullopt;
@@ -144,28 +149,30 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
   // Like terms share their rest: add their numbers.
   Rational constant(0);
   std::vector<ScaledTerm> combined;
+  combined.reserve(terms.size());
   for (const Expr& term : terms) {
-    const ScaledTerm scaled = SplitCoefficient(term);
-    if (!scaled.rest) {
-      const std::optional<Rational> sum = constant.Plus(scaled.coefficient);
+    const Rational coefficient = CoefficientOf(term);
+    if (IsNumber(term)) {
+      const std::optional<Rational> sum = constant.Plus(coefficient);
       if (!sum) return std::nullopt;
       constant = *sum;
       continue;
     }
     const auto like = std::find_if(combined.begin(), combined.end(), [&](const ScaledTerm& other) {
-      return Compare(other.rest, scaled.rest) == 0;
+      return CompareRests(other.term, term) == 0;
     });
     if (like == combined.end()) {
-      combined.push_back(scaled);
+      combined.push_back({coefficient, term});
       continue;
     }
-    const std::optional<Rational> sum = like->coefficient.Plus(scaled.coefficient);
+    const std::optional<Rational> sum = like->coefficient.Plus(coefficient);
     if (!sum) return std::nullopt;
     like->coefficient = *sum;
   }
   std::vector<Expr> kept;
+  kept.reserve(combined.size() + 1);
   for (const ScaledTerm& term : combined) {
-    if (!term.coefficient.IsZero()) kept.push_back(Scaled(term.coefficient, term.rest));
+    if (!term.coefficient.IsZero()) kept.push_back(Scaled(term.coefficient, term.term));
   }
   SortTerms(kept);
   if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(constant));
@@ -175,6 +182,7 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
 Maybe CanonicalProduct(const std::vector<Expr>& given) {
   // Flatten and take the canonical form of every factor.
   std::vector<Expr> factors;
+  factors.reserve(given.size());
   for (const Expr& factor : given) {
     const Maybe canonical = Canonical(factor);
     if (!canonical) return std::nullopt;
