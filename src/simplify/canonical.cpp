@@ -104,8 +104,8 @@ void SortTerms(std::vector<Expr>& terms) {
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
-Maybe CanonicalSum(const std::vector<Expr>& terms);
-Maybe CanonicalProduct(const std::vector<Expr>& factors);
+Maybe CanonicalSum(const std::vector<Expr>& given);
+Maybe CanonicalProduct(const std::vector<Expr>& given);
 Maybe CanonicalPower(const Expr& base, const Expr& exponent);
 
 // coefficient times the rest of a canonical term that is no number: the
@@ -280,7 +280,7 @@ Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 1)) return base;
   // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
   if (base->kind == Kind::kSymbol && base->name == "e") {
-    if (const Maybe power = PowerOfLogarithm(exponent)) return power;
+    if (Maybe power = PowerOfLogarithm(exponent)) return power;
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   // abs(u)^2 is u^2.
@@ -348,7 +348,7 @@ Maybe Canonical(const Expr& e) {
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
-  const Maybe canonical = CanonicalOf(e);
+  Maybe canonical = CanonicalOf(e);
   if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
   return canonical;
 }

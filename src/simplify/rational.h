@@ -29,7 +29,6 @@ class Rational {
   [[nodiscard]] bool IsZero() const { return numerator_ == 0; }
   [[nodiscard]] bool IsOne() const { return numerator_ == 1 && denominator_ == 1; }
   [[nodiscard]] bool IsNegative() const { return numerator_ < 0; }
-  [[nodiscard]] int Sign() const { return (numerator_ > 0) - (numerator_ < 0); }
 
   [[nodiscard]] std::optional<Rational> Plus(const Rational& other) const;
   [[nodiscard]] std::optional<Rational> Times(const Rational& other) const;
