@@ -268,3 +268,45 @@ TEST(ValueAt, ReadsInputsAsDeriveAndDerivativesAsPeople) {
 
 }  // namespace
 }  // namespace derive::simplify
+
+namespace derive::simplify {
+namespace {
+
+// The second derivative both ways derive -n 2 makes it: from the simplified
+// first derivative (-s), and from the first derivative as written with its
+// quotients grouped as people read them. Both, and the simplified form of
+// the second, have the same value wherever both are defined.
+TEST(HigherOrders, AgreeWithAndWithoutSimplifying) {
+  numeric_check::ExpressionGenerator generator(0x686967686572ULL);
+  int compared = 0;
+  for (int i = 0; i < 3000; ++i) {
+    bool failed = false;
+    const ExprString first = DeriveExpression(ExprString(generator.Next()), failed);
+    if (failed || first.Empty()) continue;
+    const std::optional<std::string> simple = Simplified(first.View());
+    const std::string grouped = GroupQuotientsAsPeopleDo(first.View());
+    if (!simple || simple->size() > ExprString::kCapacity ||
+        grouped.size() > ExprString::kCapacity) {
+      continue;
+    }
+    bool plainFailed = false;
+    bool simpleFailed = false;
+    const std::string plain(DeriveExpression(ExprString(grouped), plainFailed).View());
+    const std::string fromSimple(DeriveExpression(ExprString(*simple), simpleFailed).View());
+    if (plainFailed || simpleFailed || plain.empty() || fromSimple.empty()) continue;
+    const std::string second = Simplified(fromSimple).value_or(fromSimple);
+    for (const double x : {-1.3, 0.6, 1.7}) {
+      const double want = numeric_check::Evaluate(plain, x);
+      const double got = numeric_check::Evaluate(second, x);
+      if (!std::isfinite(want) || std::fabs(want) > 1e6) continue;
+      ++compared;
+      ASSERT_TRUE(std::isfinite(got)) << first.View() << " at " << x << ": " << second;
+      EXPECT_NEAR(got, want, 1e-6 * (1 + std::fabs(want)))
+          << first.View() << ": " << plain << " vs " << second;
+    }
+  }
+  EXPECT_GT(compared, 3000);
+}
+
+}  // namespace
+}  // namespace derive::simplify
