@@ -192,9 +192,16 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
       factors.push_back(*canonical);
     }
   }
-  // Numbers multiply; powers of one base add their exponents.
+  // Numbers multiply; powers of one base add their exponents, at once when
+  // they are numbers.
+  struct Powers {
+    Expr base;
+    Expr exponent;           // the first exponent, or the sum of numbers so far
+    std::vector<Expr> more;  // further exponents that are not numbers
+  };
   Rational coefficient(1);
-  std::vector<std::pair<Expr, std::vector<Expr>>> powers;  // base, exponents
+  std::vector<Powers> powers;
+  powers.reserve(factors.size());
   for (const Expr& factor : factors) {
     if (IsNumber(factor)) {
       const std::optional<Rational> product = coefficient.Times(factor->number);
@@ -202,15 +209,18 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
       coefficient = *product;
       continue;
     }
-    const std::pair<Expr, Expr> split = SplitPower(factor);
-    const Expr& base = split.first;
-    const auto same = std::find_if(powers.begin(), powers.end(), [&](const auto& power) {
-      return Compare(power.first, base) == 0;
+    std::pair<Expr, Expr> split = SplitPower(factor);
+    const auto same = std::find_if(powers.begin(), powers.end(), [&](const Powers& power) {
+      return Compare(power.base, split.first) == 0;
     });
     if (same == powers.end()) {
-      powers.push_back({base, {split.second}});
+      powers.push_back({std::move(split.first), std::move(split.second), {}});
+    } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
+      const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
+      if (!sum) return std::nullopt;
+      same->exponent = MakeNumber(*sum);
     } else {
-      same->second.push_back(split.second);
+      same->more.push_back(std::move(split.second));
     }
   }
   if (coefficient.IsZero()) return Zero();
@@ -219,8 +229,14 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
   // again with the others.
   bool regroup = false;
-  for (const auto& [base, exponents] : powers) {
-    const Maybe exponent = exponents.size() == 1 ? exponents.front() : CanonicalSum(exponents);
+  kept.reserve(powers.size() + 1);
+  for (Powers& group : powers) {
+    const Expr& base = group.base;
+    Maybe exponent = group.exponent;
+    if (!group.more.empty()) {
+      group.more.push_back(group.exponent);
+      exponent = CanonicalSum(group.more);
+    }
     if (!exponent) return std::nullopt;
     const Maybe power = CanonicalPower(base, *exponent);
     if (!power) return std::nullopt;

@@ -16,19 +16,40 @@ Expr Make(Kind kind, std::vector<Expr> operands, std::string name = {}) {
 
 }  // namespace
 
-Expr MakeNumber(Rational value) {
+namespace {
+
+Expr NewNumber(Rational value) {
   auto node = std::make_shared<Node>();
   node->number = value;
+  node->canonical = true;
   return node;
+}
+
+// The small whole numbers, made once and shared: they are everywhere.
+constexpr std::int64_t kSmallest = -16;
+constexpr std::int64_t kLargest = 16;
+
+const std::vector<Expr>& SmallNumbers() {
+  static const std::vector<Expr> numbers = [] {
+    std::vector<Expr> made;
+    for (std::int64_t n = kSmallest; n <= kLargest; ++n) made.push_back(NewNumber(Rational(n)));
+    return made;
+  }();
+  return numbers;
+}
+
+}  // namespace
+
+Expr MakeNumber(Rational value) {
+  if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
+    return SmallNumbers()[static_cast<std::size_t>(value.Numerator() - kSmallest)];
+  }
+  return NewNumber(value);
 }
 
 namespace {
 
-Expr MadeOnce(std::int64_t value) {
-  Expr number = MakeNumber(Rational(value));
-  number->canonical = true;  // before it is shared
-  return number;
-}
+Expr MadeOnce(std::int64_t value) { return MakeNumber(Rational(value)); }
 
 }  // namespace
 
