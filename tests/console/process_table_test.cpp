@@ -563,7 +563,7 @@ const Case kCases[] = {
      .outIsStart = true},
     {.name = "Version",
      .args = {"--version"},
-     .out = "derive 1.1.0\n",
+     .out = "derive 1.2.0\n",
      .ending = "exit 0",
      .outIsStart = true},
 
