@@ -34,7 +34,6 @@ class Reader {
     std::vector<Expr> terms;
     do {
       const bool negative = Peek() == '-';
-      if (!terms.empty() && !IsSign(Peek())) break;
       if (IsSign(Peek())) ++pos_;
       std::optional<Expr> term = ReadTerm();
       if (!term) return std::nullopt;
