@@ -27,10 +27,6 @@ foreach(package program:derive dev:libderive-dev)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
 endforeach()
 
-# lintian's overrides, each with its reason.
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/derive
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT program)
-
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME derive)
 set(CPACK_PACKAGE_VENDOR "The derive authors")
