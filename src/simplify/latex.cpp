@@ -1,10 +1,11 @@
 #include "latex.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "written_terms.h"
 
 namespace derive::simplify {
 
@@ -37,13 +38,6 @@ std::string FunctionName(const std::string& name) {
 }
 
 bool IsNegativeNumber(const Expr& e) { return IsNumber(e) && e->number.IsNegative(); }
-
-// A term written after a minus: a negative number, or a product that
-// begins with one.
-bool IsNegativeTerm(const Expr& e) {
-  if (IsNumber(e)) return e->number.IsNegative();
-  return e->kind == Kind::kProduct && IsNegativeNumber(e->operands.front());
-}
 
 bool IsHalf(const Expr& e) { return IsNumber(e) && e->number == *Rational::Of(1, 2); }
 
@@ -127,13 +121,6 @@ std::string Product(const std::vector<Expr>& factors) {
          side(belowNumbers, below, true) + "}";
 }
 
-Expr Negated(const Expr& term) {
-  if (IsNumber(term)) return MakeNumber(term->number.Negated().value_or(term->number));
-  std::vector<Expr> factors = term->operands;
-  factors.front() = MakeNumber(factors.front()->number.Negated().value_or(Rational(1)));
-  return MakeProduct(std::move(factors));
-}
-
 }  // namespace
 
 std::string Latex(const Expr& e) {
@@ -152,11 +139,7 @@ std::string Latex(const Expr& e) {
     case Kind::kProduct:
       return Product(e->operands);
     case Kind::kSum: {
-      // As in the text: no leading minus when a term can stand first without.
-      std::vector<Expr> terms = e->operands;
-      const auto positive = std::find_if(terms.begin(), terms.end(),
-                                         [](const Expr& t) { return !IsNegativeTerm(t); });
-      if (positive != terms.end()) std::rotate(terms.begin(), positive, positive + 1);
+      const std::vector<Expr> terms = TermsAsWritten(e);
       std::string text = Latex(terms.front());
       for (std::size_t i = 1; i < terms.size(); ++i) {
         const Expr& term = terms[i];

@@ -1,37 +1,15 @@
 #include "printer.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "written_terms.h"
 
 namespace derive::simplify {
 
 namespace {
 
-// Whether a term of a sum is written after a '-': a negative number, or a
-// product whose number is negative.
-bool IsNegativeTerm(const Expr& e) {
-  if (IsNumber(e)) return e->number.IsNegative();
-  return e->kind == Kind::kProduct && IsNumber(e->operands.front()) &&
-         e->operands.front()->number.IsNegative();
-}
-
 // Whether an exponent is negative, so that its power goes below the line.
 bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent); }
-
-// -e for an expression written after a '-' or below the line.
-Expr Negated(const Expr& e) {
-  if (IsNumber(e)) return MakeNumber(e->number.Negated().value_or(e->number));
-  if (e->kind != Kind::kProduct) return e;
-  std::vector<Expr> factors = e->operands;
-  const std::optional<Rational> positive = factors.front()->number.Negated();
-  if (!positive) return e;
-  if (positive->IsOne()) {
-    factors.erase(factors.begin());
-  } else {
-    factors.front() = MakeNumber(*positive);
-  }
-  return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
-}
 
 // An operand that stands as it is in front of '^' or after it: x, a
 // constant, a function, a whole number that is not negative.
@@ -130,12 +108,7 @@ std::string Print(const Expr& e) {
       return PrintProduct(number, {e->operands.begin() + (numbered ? 1 : 0), e->operands.end()});
     }
     case Kind::kSum: {
-      // A sum does not begin with a minus when a term can stand first
-      // without one: 1-x^2, not -x^2+1.
-      std::vector<Expr> terms = e->operands;
-      const auto positive = std::find_if(terms.begin(), terms.end(),
-                                         [](const Expr& t) { return !IsNegativeTerm(t); });
-      if (positive != terms.end()) std::rotate(terms.begin(), positive, positive + 1);
+      const std::vector<Expr> terms = TermsAsWritten(e);
       std::string text = Print(terms.front());
       for (std::size_t i = 1; i < terms.size(); ++i) {
         const Expr& term = terms[i];
