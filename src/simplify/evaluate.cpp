@@ -1,9 +1,13 @@
 #include "evaluate.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string_view>
+
+#include "rules/function_table.h"
 
 namespace derive::simplify {
 
@@ -16,43 +20,57 @@ Value Of(double number) {
   return std::isfinite(number) ? Value{Value::Kind::kNumber, number} : kUndefined;
 }
 
-// The 27 functions on real numbers; NaN outside their domains.
+double Reciprocal(double u) { return 1.0 / u; }
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The functions on real numbers, one for each of the engine's; NaN outside
+// their domains.
+struct RealFunction {
+  std::string_view name;
+  double (*apply)(double);
+};
+
+constexpr std::array<RealFunction, kFunctionCount> kRealFunctions = {{
+    {"sin", [](double u) { return std::sin(u); }},
+    {"cos", [](double u) { return std::cos(u); }},
+    {"tan", [](double u) { return std::tan(u); }},
+    {"cotan", [](double u) { return Reciprocal(std::tan(u)); }},
+    {"sec", [](double u) { return Reciprocal(std::cos(u)); }},
+    {"cosec", [](double u) { return Reciprocal(std::sin(u)); }},
+    {"sinh", [](double u) { return std::sinh(u); }},
+    {"cosh", [](double u) { return std::cosh(u); }},
+    {"tanh", [](double u) { return std::tanh(u); }},
+    {"cotanh", [](double u) { return Reciprocal(std::tanh(u)); }},
+    {"sech", [](double u) { return Reciprocal(std::cosh(u)); }},
+    {"cosech", [](double u) { return Reciprocal(std::sinh(u)); }},
+    {"arcsin", [](double u) { return std::asin(u); }},
+    {"arccos", [](double u) { return std::acos(u); }},
+    {"arctan", [](double u) { return std::atan(u); }},
+    {"arccotan", [](double u) { return std::numbers::pi / 2.0 - std::atan(u); }},
+    {"arcsec", [](double u) { return std::acos(Reciprocal(u)); }},
+    {"arccosec", [](double u) { return std::asin(Reciprocal(u)); }},
+    {"arcsinh", [](double u) { return std::asinh(u); }},
+    {"arccosh", [](double u) { return std::acosh(u); }},
+    {"arctanh", [](double u) { return std::atanh(u); }},
+    {"arccotanh", [](double u) { return std::atanh(Reciprocal(u)); }},
+    {"arcsech", [](double u) { return std::acosh(Reciprocal(u)); }},
+    {"arccosech", [](double u) { return std::asinh(Reciprocal(u)); }},
+    {"sqrt", [](double u) { return u >= 0.0 ? std::sqrt(u) : kNaN; }},
+    {"abs", [](double u) { return std::fabs(u); }},
+    {"ln", [](double u) { return u > 0.0 ? std::log(u) : kNaN; }},
+}};
+
 double Apply(std::string_view name, double u) {
-  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  if (name == "sin") return std::sin(u);
-  if (name == "cos") return std::cos(u);
-  if (name == "tan") return std::tan(u);
-  if (name == "cotan") return 1.0 / std::tan(u);
-  if (name == "sec") return 1.0 / std::cos(u);
-  if (name == "cosec") return 1.0 / std::sin(u);
-  if (name == "sinh") return std::sinh(u);
-  if (name == "cosh") return std::cosh(u);
-  if (name == "tanh") return std::tanh(u);
-  if (name == "cotanh") return 1.0 / std::tanh(u);
-  if (name == "sech") return 1.0 / std::cosh(u);
-  if (name == "cosech") return 1.0 / std::sinh(u);
-  if (name == "arcsin") return std::asin(u);
-  if (name == "arccos") return std::acos(u);
-  if (name == "arctan") return std::atan(u);
-  if (name == "arccotan") return std::numbers::pi / 2.0 - std::atan(u);
-  if (name == "arcsec") return std::acos(1.0 / u);
-  if (name == "arccosec") return std::asin(1.0 / u);
-  if (name == "arcsinh") return std::asinh(u);
-  if (name == "arccosh") return std::acosh(u);
-  if (name == "arctanh") return std::atanh(u);
-  if (name == "arccotanh") return std::atanh(1.0 / u);
-  if (name == "arcsech") return std::acosh(1.0 / u);
-  if (name == "arccosech") return std::asinh(1.0 / u);
-  if (name == "sqrt") return u >= 0.0 ? std::sqrt(u) : kNaN;
-  if (name == "abs") return std::fabs(u);
-  if (name == "ln") return u > 0.0 ? std::log(u) : kNaN;
+  for (const RealFunction& function : kRealFunctions) {
+    if (function.name == name) return function.apply(u);
+  }
   return kNaN;
 }
 
 // b^p for real numbers: a negative base only to a whole power.
 double Power(double base, double exponent) {
   if (base < 0.0 && exponent != std::floor(exponent)) {
-    return std::numeric_limits<double>::quiet_NaN();
+    return kNaN;
   }
   return std::pow(base, exponent);
 }

@@ -262,6 +262,14 @@ TEST(ValueAt, ReadsInputsAsDeriveAndDerivativesAsPeople) {
        {"ln(x)", "1/x", "sqrt(x-1)", "x^-0.5", "arcsin(x+2)", "cotan(x)", "(x-1)^0.5"}) {
     EXPECT_EQ(ValueAt(undefined, Reading::kInput, 0).kind, Value::Kind::kUndefined) << undefined;
   }
+  // Every function of the engine has a value where it is defined.
+  for (const FunctionRule& rule : kFunctionRules) {
+    const std::string name(rule.name);
+    const bool somewhere =
+        ValueAt(name + "(x)", Reading::kInput, 0.5).kind == Value::Kind::kNumber ||
+        ValueAt(name + "(x)", Reading::kInput, 2).kind == Value::Kind::kNumber;
+    EXPECT_TRUE(somewhere) << name;
+  }
   EXPECT_EQ(ValueAt("a*x", Reading::kInput, 1).kind, Value::Kind::kUnknown);
   EXPECT_EQ(ValueAt("2x", Reading::kInput, 1).kind, Value::Kind::kUndefined);
 }
