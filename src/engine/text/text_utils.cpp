@@ -56,6 +56,17 @@ TextPosition MatchOfFirst(std::string_view chars) {
   return pairs;
 }
 
+// The text without the pairs of parentheses that enclose it whole. Most
+// texts do not even begin with a parenthesis. A '(' without its ')' is left
+// in place: stripping it would take the last character, which is no
+// parenthesis, with it.
+std::string_view WithoutEnclosingPairs(std::string_view s) {
+  if (s.empty() || s.front() != '(') return s;
+  const TextPosition pairs = EnclosingPairs(s);
+  if (pairs == 0) return s;
+  return StretchOf(s, pairs + 1, static_cast<TextPosition>(s.size()) - 2 * pairs);
+}
+
 // Spaces vanish, and each run of signs becomes '-' when it holds an odd
 // number of '-', else '+'. Folding pairs until none is left gives the same,
 // since every fold keeps the parity of the minus signs.
@@ -106,22 +117,14 @@ bool NormalizeSigns(ExprString& s) { return NormalizeJoinedSigns(s, true); }
 void StripOuterParens(Budget& budget, ExprString& s) {
   const StackCharge charge(budget, stack_charges::kTextUtility);
   if (!budget.GuardPasses()) return;
-  // Most texts do not even begin with a parenthesis.
-  if (s.First() != '(') return;
-  // A '(' without its ')' is left in place: stripping it would take the
-  // last character, which is no parenthesis, with it.
-  const TextPosition pairs = EnclosingPairs(s.View());
-  if (pairs > 0) {
-    (void)s.Assign(s.StretchView(pairs + 1, static_cast<TextPosition>(s.Length()) - 2 * pairs));
-  }
+  const std::string_view inner = WithoutEnclosingPairs(s.View());
+  if (inner.size() != s.Length()) (void)s.Assign(inner);
 }
 
 void StripOuterParens(Budget& budget, std::string_view& s) {
   const StackCharge charge(budget, stack_charges::kTextUtility);
   if (!budget.GuardPasses()) return;
-  if (s.empty() || s.front() != '(') return;
-  const TextPosition pairs = EnclosingPairs(s);
-  if (pairs > 0) s = StretchOf(s, pairs + 1, static_cast<TextPosition>(s.size()) - 2 * pairs);
+  s = WithoutEnclosingPairs(s);
 }
 
 void Parenthesize(Budget& budget, ExprString& s) {
