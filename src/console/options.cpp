@@ -23,35 +23,45 @@ constexpr option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
 };
 
+// The whole of `text` read as a number; nothing when it is empty or holds
+// anything else.
+template <typename Number>
+std::optional<Number> NumberIn(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
 // -j N: a whole number, 0 for every core, at most kMostJobs.
 bool ReadJobs(std::string_view text, std::size_t& jobs) {
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
-  if (value == 0) value = std::max(1u, std::thread::hardware_concurrency());
-  jobs = std::min(value, kMostJobs);
+  std::optional<std::size_t> value = NumberIn<std::size_t>(text);
+  if (!value) return false;
+  if (*value == 0) *value = std::max(1u, std::thread::hardware_concurrency());
+  jobs = std::min(*value, kMostJobs);
   return true;
 }
 
 // --at X: a finite real number ("2", "-0.5", "1e-3").
 std::optional<double> ReadPoint(std::string_view text) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
-      !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  const std::optional<double> value = NumberIn<double>(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
 // -n N: a whole number from 1 to kMostOrder.
 bool ReadOrder(std::string_view text, int& order) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
-  if (value < 1 || value > kMostOrder) return false;
-  order = value;
+  const std::optional<int> value = NumberIn<int>(text);
+  if (!value || *value < 1 || *value > kMostOrder) return false;
+  order = *value;
   return true;
+}
+
+// A usage error for the argument that getopt has just read: "invalid point:
+// '1/2'".
+void RejectArgument(Options& options, std::string_view what) {
+  options.action = Options::Action::kUsageError;
+  options.usageError = std::string(what) + ": '" + optarg + "'";
 }
 
 }  // namespace
@@ -119,19 +129,14 @@ Options ParseOptions(int argc, char* const* argv) {
         options.mode = Options::Mode::kBatch;
         break;
       case 'j':
-        if (!ReadJobs(optarg, options.jobs)) {
-          options.action = Options::Action::kUsageError;
-          options.usageError = std::string("invalid number of jobs: '") + optarg + "'";
-        }
+        if (!ReadJobs(optarg, options.jobs)) RejectArgument(options, "invalid number of jobs");
         break;
       case 's':
         options.simplify = true;
         break;
       case 'n':
-        if (!ReadOrder(optarg, options.order)) {
-          options.action = Options::Action::kUsageError;
-          options.usageError = std::string("invalid order of derivative: '") + optarg + "'";
-        }
+        if (!ReadOrder(optarg, options.order))
+          RejectArgument(options, "invalid order of derivative");
         break;
       case kLatex:
         options.latex = true;
@@ -139,10 +144,7 @@ Options ParseOptions(int argc, char* const* argv) {
       case kAt:
         options.atText = optarg;
         options.at = ReadPoint(optarg);
-        if (!options.at) {
-          options.action = Options::Action::kUsageError;
-          options.usageError = std::string("invalid point: '") + optarg + "'";
-        }
+        if (!options.at) RejectArgument(options, "invalid point");
         break;
       case kNoEdit:
         options.lineEditing = false;

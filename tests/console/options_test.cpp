@@ -19,8 +19,9 @@ Options Parse(std::vector<std::string> words) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   Options options = ParseOptions(static_cast<int>(words.size()), argv.data());
-  // The operands point into the words, which end here.
+  // The operands and the point's text point into the words, which end here.
   options.operands.clear();
+  options.atText = {};
   return options;
 }
 
@@ -76,41 +77,29 @@ TEST(Options, OperandsKeepTheirOrderAndDashDashEndsOptions) {
 }
 
 TEST(Options, JobsAreAWholeNumberZeroForEveryCore) {
-  const auto jobs = [](std::vector<std::string> words) {
-    words.insert(words.begin(), "derive");
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return ParseOptions(static_cast<int>(words.size()), argv.data());
-  };
-  EXPECT_EQ(jobs({}).jobs, 1u);
-  EXPECT_EQ(jobs({"-j", "4", "-b"}).jobs, 4u);
-  EXPECT_EQ(jobs({"--jobs=3"}).jobs, 3u);
-  EXPECT_EQ(jobs({"-j0"}).jobs, std::max(1u, std::thread::hardware_concurrency()));
-  EXPECT_EQ(jobs({"-j", "100000"}).jobs, kMostJobs);
+  EXPECT_EQ(Parse({}).jobs, 1u);
+  EXPECT_EQ(Parse({"-j", "4", "-b"}).jobs, 4u);
+  EXPECT_EQ(Parse({"--jobs=3"}).jobs, 3u);
+  EXPECT_EQ(Parse({"-j0"}).jobs, std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(Parse({"-j", "100000"}).jobs, kMostJobs);
   for (const char* wrong : {"x", "-1", "2x", ""}) {
-    const Options options = jobs({"-j", wrong});
+    const Options options = Parse({"-j", wrong});
     EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
     EXPECT_EQ(options.usageError, std::string("invalid number of jobs: '") + wrong + "'");
   }
 }
 
 TEST(Options, SimplifyAndOrder) {
-  const auto parse = [](std::vector<std::string> words) {
-    words.insert(words.begin(), "derive");
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return ParseOptions(static_cast<int>(words.size()), argv.data());
-  };
-  EXPECT_FALSE(parse({}).simplify);
-  EXPECT_EQ(parse({}).order, 1);
-  EXPECT_TRUE(parse({"-s"}).simplify);
-  EXPECT_TRUE(parse({"--simplify", "x"}).simplify);
-  EXPECT_EQ(parse({"-n", "3"}).order, 3);
-  EXPECT_EQ(parse({"--order=99", "-s"}).order, 99);
+  EXPECT_FALSE(Parse({}).simplify);
+  EXPECT_EQ(Parse({}).order, 1);
+  EXPECT_TRUE(Parse({"-s"}).simplify);
+  EXPECT_TRUE(Parse({"--simplify", "x"}).simplify);
+  EXPECT_EQ(Parse({"-n", "3"}).order, 3);
+  EXPECT_EQ(Parse({"--order=99", "-s"}).order, 99);
+  EXPECT_EQ(Parse({"--at", "-0.5"}).at, -0.5);
+  EXPECT_EQ(Parse({"--at=1e-3"}).at, 1e-3);
   for (const char* wrong : {"0", "100", "-1", "2x", ""}) {
-    const Options options = parse({"-n", wrong});
+    const Options options = Parse({"-n", wrong});
     EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
     EXPECT_EQ(options.usageError, std::string("invalid order of derivative: '") + wrong + "'");
   }
