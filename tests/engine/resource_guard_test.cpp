@@ -6,6 +6,7 @@
 
 #include "derive/derive.h"
 #include "entry/engine_state.h"
+#include "pool_drain.h"
 #include "text/resource_guard.h"
 
 namespace derive {
@@ -16,25 +17,6 @@ std::string Repeat(const std::string& piece, int times) {
   for (int i = 0; i < times; ++i) text += piece;
   return text;
 }
-
-// The pool is drained to `freeBlocks` free blocks while the holder lives.
-class PoolDrain {
- public:
-  PoolDrain(Budget& budget, std::int32_t freeBlocks) {
-    while (budget.FreeHeap() > freeBlocks * kScratchBlockBytes)
-      held_.push_back(std::make_unique<ScratchString>(budget));
-  }
-
-  // The pool takes its blocks back in the reverse order of taking.
-  ~PoolDrain() {
-    while (!held_.empty()) held_.pop_back();
-  }
-  PoolDrain(const PoolDrain&) = delete;
-  PoolDrain& operator=(const PoolDrain&) = delete;
-
- private:
-  std::vector<std::unique_ptr<ScratchString>> held_;
-};
 
 struct Outcome {
   bool failed;

@@ -16,6 +16,7 @@
 
 #include "entry/engine_state.h"
 #include "golden_record.h"
+#include "pool_drain.h"
 
 namespace derive::golden {
 namespace {
@@ -79,27 +80,18 @@ const Golden& TheGolden() {
 }
 
 // Holds the setting's blocks and stack of `budget` while it lives, as the
-// guard tests starve it.
+// guard tests starve it; a setting without a pool level leaves the pool
+// whole.
 class Starvation {
  public:
   Starvation(Budget& budget, const Setting& setting)
-      : charge_(budget, static_cast<std::uint16_t>(setting.reservedStack)) {
-    if (setting.freeBlocks < 0) return;
-    while (budget.FreeHeap() / kScratchBlockBytes > setting.freeBlocks) {
-      held_.push_back(std::make_unique<ScratchString>(budget));
-    }
-  }
-
-  // The pool takes its blocks back in the reverse order of taking.
-  ~Starvation() {
-    while (!held_.empty()) held_.pop_back();
-  }
-  Starvation(const Starvation&) = delete;
-  Starvation& operator=(const Starvation&) = delete;
+      : charge_(budget, static_cast<std::uint16_t>(setting.reservedStack)),
+        drain_(budget, setting.freeBlocks < 0 ? static_cast<std::int32_t>(Budget::kBlockCount)
+                                              : setting.freeBlocks) {}
 
  private:
   StackCharge charge_;
-  std::vector<std::unique_ptr<ScratchString>> held_;
+  PoolDrain drain_;
 };
 
 std::string_view CauseName(FailureCause cause) {
