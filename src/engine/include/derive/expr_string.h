@@ -85,8 +85,7 @@ class ExprString {
   [[nodiscard]] bool Append(std::string_view text) {
     const std::size_t room = kCapacity - length_;
     const std::size_t taken = text.size() < room ? text.size() : room;
-    // memmove: the text appended may be a stretch of this one
-    if (taken > 0) std::memmove(chars_ + length_, text.data(), taken);
+    CopyShortOrMove(chars_ + length_, text.data(), taken);
     length_ = static_cast<std::uint8_t>(length_ + taken);
     return taken == text.size();
   }
@@ -136,6 +135,38 @@ class ExprString {
   }
 
  private:
+  // Most pieces appended are a few characters long: those are copied here
+  // by two loads and two stores that may overlap each other, cheaper than
+  // a call into the library. Every load comes before the first store, so a
+  // source that is a stretch of the destination's own text is safe too;
+  // longer pieces go to memmove for the same reason.
+  static void CopyShortOrMove(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+      const char first = from[0];
+      const char middle = from[n / 2];
+      const char last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    } else if (n > 16) {
+      std::memmove(to, from, n);
+    }
+  }
+
   std::uint8_t length_ = 0;
   char chars_[kCapacity];
 };
