@@ -20,7 +20,7 @@ bool StopsEarly(Budget& budget, char op, const ExprString& s) {
 
 }  // namespace
 
-bool HasTopLevelSum(Budget& budget, const ExprString& s) {
+bool ScanForTopLevelSum(Budget& budget, const ExprString& s) {
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
   if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;

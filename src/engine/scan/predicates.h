@@ -1,7 +1,9 @@
 #pragma once
 
 #include "derive/expr_string.h"
+#include "text/byte_search.h"
 #include "text/resource_guard.h"
+#include "text/stack_charges.h"
 
 namespace derive {
 
@@ -11,7 +13,16 @@ namespace derive {
 
 // A '+' or '-' operator; a leading minus counts, a sign after '*', '/' or
 // '^' does not.
-[[nodiscard]] bool HasTopLevelSum(Budget& budget, const ExprString& s);
+[[nodiscard]] bool ScanForTopLevelSum(Budget& budget, const ExprString& s);
+// Most texts hold no sign at all: when the guard on entry would pass, such a
+// text is answered here, without the routine's frame.
+[[nodiscard]] inline bool HasTopLevelSum(Budget& budget, const ExprString& s) {
+  if (budget.GuardWouldPass(stack_charges::kPredicate, 0) &&
+      !byte_search::HoldsEither(s.View(), '+', '-')) {
+    return false;
+  }
+  return ScanForTopLevelSum(budget, s);
+}
 // A '*' or '/'.
 [[nodiscard]] bool HasTopLevelProduct(Budget& budget, const ExprString& s);
 // A '^': such a text written in front of '^' would be read as the base of

@@ -84,10 +84,12 @@ class ExprString {
   }
   [[nodiscard]] bool Append(std::string_view text) {
     const std::size_t room = kCapacity - length_;
-    const std::size_t taken = text.size() < room ? text.size() : room;
-    CopyShortOrMove(chars_ + length_, text.data(), taken);
+    const bool fits = text.size() <= room;
+    const std::size_t taken = fits ? text.size() : room;
+    char* const to = chars_ + length_;
     length_ = static_cast<std::uint8_t>(length_ + taken);
-    return taken == text.size();
+    CopyShortOrMove(to, text.data(), taken);
+    return fits;
   }
   [[nodiscard]] bool Append(char c) { return Append(std::string_view(&c, 1)); }
   // T goes before position i; an i below 1 counts as 1, an i beyond the
