@@ -27,13 +27,20 @@ inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   return word;
 }
 
-// Whether `text` holds `a` or `b`.
+// Whether `text` holds `a` or `b`. A text of eight characters or more ends
+// with the word of its last eight, which may overlap the word before.
 [[nodiscard]] inline bool HoldsEither(std::string_view text, char a, char b) {
   std::size_t i = 0;
   if constexpr (kWordAtATime) {
-    for (; i + 8 <= text.size(); i += 8) {
-      const std::uint64_t word = WordAt(text.data() + i);
-      if ((EqualBytes(word, a) | EqualBytes(word, b)) != 0) return true;
+    const auto holds = [&](std::size_t at) {
+      const std::uint64_t word = WordAt(text.data() + at);
+      return (EqualBytes(word, a) | EqualBytes(word, b)) != 0;
+    };
+    if (text.size() >= 8) {
+      for (; i + 8 <= text.size(); i += 8) {
+        if (holds(i)) return true;
+      }
+      return i < text.size() && holds(text.size() - 8);
     }
   }
   for (; i < text.size(); ++i) {
