@@ -114,14 +114,14 @@ bool NormalizeSigns(ExprString& s) { return NormalizeJoinedSigns(s, true); }
   s = tidy;
 }
 
-void StripOuterParens(Budget& budget, ExprString& s) {
+void StripEnclosingPairs(Budget& budget, ExprString& s) {
   const StackCharge charge(budget, stack_charges::kTextUtility);
   if (!budget.GuardPasses()) return;
   const std::string_view inner = WithoutEnclosingPairs(s.View());
   if (inner.size() != s.Length()) (void)s.Assign(inner);
 }
 
-void StripOuterParens(Budget& budget, std::string_view& s) {
+void StripEnclosingPairs(Budget& budget, std::string_view& s) {
   const StackCharge charge(budget, stack_charges::kTextUtility);
   if (!budget.GuardPasses()) return;
   s = WithoutEnclosingPairs(s);

@@ -7,6 +7,7 @@
 #include "text/byte_search.h"
 #include "text/characters.h"
 #include "text/resource_guard.h"
+#include "text/stack_charges.h"
 
 namespace derive {
 
@@ -21,9 +22,21 @@ void TidyNumber(ExprString& s);
 
 // Removes parentheses that enclose the whole text, as often as they do.
 // Guarded.
-void StripOuterParens(Budget& budget, ExprString& s);
+void StripEnclosingPairs(Budget& budget, ExprString& s);
 // The same for a text read in place: the view narrows.
-void StripOuterParens(Budget& budget, std::string_view& s);
+void StripEnclosingPairs(Budget& budget, std::string_view& s);
+// Most texts do not begin with '(': when the guard on entry would pass,
+// such a text is left as it is without the routine's frame.
+inline void StripOuterParens(Budget& budget, ExprString& s) {
+  if (s.First() == '(' || !budget.GuardWouldPass(stack_charges::kTextUtility, 0)) {
+    StripEnclosingPairs(budget, s);
+  }
+}
+inline void StripOuterParens(Budget& budget, std::string_view& s) {
+  if ((!s.empty() && s.front() == '(') || !budget.GuardWouldPass(stack_charges::kTextUtility, 0)) {
+    StripEnclosingPairs(budget, s);
+  }
+}
 
 // Encloses the text in exactly one pair of parentheses. Guarded.
 void Parenthesize(Budget& budget, ExprString& s);
