@@ -50,7 +50,7 @@ void Parenthesize(Budget& budget, ExprString& s);
 void Join(Budget& budget, ExprString& out, std::initializer_list<std::string_view> pieces);
 // out becomes `text`; a text past 255 characters fails the derivation.
 inline void SetText(Budget& budget, ExprString& out, std::string_view text) {
-  Join(budget, out, {text});
+  budget.RequireFit(out.Assign(text));
 }
 // Appends to out; a result past 255 characters fails the derivation.
 void AppendText(Budget& budget, ExprString& out, std::string_view piece);
