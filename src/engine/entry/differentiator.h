@@ -39,8 +39,10 @@ class Differentiator {
 
   // The entry of the recursion: every level that needs the derivative of a
   // piece of text calls DiffSum on it. DiffSum reads `given` in place, and
-  // `given` must not be `DerivativeOut`.
-  void DiffSum(const ExprString& given, ExprString& DerivativeOut);
+  // `given` must not be `DerivativeOut`. A term of a sum comes with the
+  // survey that the scan which cut it took.
+  void DiffSum(const ExprString& given, ExprString& DerivativeOut,
+               const TopLevelSurvey* givenSurvey = nullptr);
   // The levels below take a text that is one term of the sum, and its
   // survey, and write its derivative into the frame's DerivativeOut.
   void DiffProduct(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);

@@ -57,7 +57,8 @@ static_assert(stack_charges::kTextUtility <= kVariablePassStack);
 // (u + v - w)' = u' + v' - w'. A term whose derivative is "0" is dropped
 // together with the operator in front of it; a single term goes on to the
 // product rule.
-void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut) {
+void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut,
+                             const TopLevelSurvey* givenSurvey) {
   const StackCharge charge(budget_, stack_charges::kDiffSum);
   if (!budget_.GuardPasses()) return;
   // A constant needs none of the frame's working texts; the guard above has
@@ -80,8 +81,14 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
     return;
   }
 
+  // A term keeps its survey unless stripping its parentheses made it
+  // another text.
   TopLevelSurvey survey;
-  SurveySumTerm(budget_, expression, survey);
+  if (givenSurvey != nullptr && expression.size() == given.Length()) {
+    SurveySumTerm(budget_, expression, *givenSurvey, survey);
+  } else {
+    SurveySumTerm(budget_, expression, survey);
+  }
   if (survey.OneTerm(expression)) {
     DiffProduct(frame, expression, survey);
     FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
@@ -93,17 +100,19 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
   TextPosition TermStop = survey.sumStop;
   char FollowingOperator = survey.sumOperator;
   (void)frame.CurrentTerm().Assign(StretchOf(expression, 1, TermStop - 1));
+  TopLevelSurvey termSurvey = survey.OfFirstTerm();
   bool anyTermKept = false;
   for (;;) {
     ExprString& termDerivative = frame.TermDerivative();
     termDerivative.Clear();
-    DiffSum(frame.CurrentTerm(), termDerivative);
+    DiffSum(frame.CurrentTerm(), termDerivative, &termSurvey);
     if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator, frame.signsJoined)) {
       anyTermKept = true;
     }
     TermStart = TermStop + 1;
     if (budget_.Failed() || TermStop >= length) break;
-    ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator);
+    ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator,
+                termSurvey);
   }
   FinishSum(budget_, DerivativeOut, anyTermKept, frame.signsJoined);
 }

@@ -146,6 +146,17 @@ TextPosition StopAtSumOperator(Budget& budget, std::string_view text, TextPositi
   return scan.P();
 }
 
+// The survey of `text` from position 1; its guard has passed.
+void Survey(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
+  survey = TopLevelSurvey{};
+  survey.sumStop = StopAtSumOperator(budget, text, 1, survey.sumOperator, &survey);
+  // A scan that passes no operator of its kind stops where this one did:
+  // behind the text, or behind the groups left open.
+  for (TextPosition* stop : {&survey.productStop, &survey.quotientStop, &survey.powerStop}) {
+    if (*stop == 0) *stop = survey.sumStop;
+  }
+}
+
 void ScanPiece(Budget& budget, char op, std::string_view text, TextPosition start,
                TextPosition& stop, ExprString& piece) {
   const StackCharge charge(budget, stack_charges::kScanner);
@@ -182,12 +193,39 @@ void ScanPower(Budget& budget, std::string_view text, TextPosition start, TextPo
 void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
-  survey = TopLevelSurvey{};
-  survey.sumStop = StopAtSumOperator(budget, text, 1, survey.sumOperator, &survey);
-  // A scan that passes no operator of its kind stops where this one did:
-  // behind the text, or behind the groups left open.
-  for (TextPosition* stop : {&survey.productStop, &survey.quotientStop, &survey.powerStop}) {
-    if (*stop == 0) *stop = survey.sumStop;
+  Survey(budget, text, survey);
+}
+
+void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
+                   TopLevelSurvey& survey) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  if (known.deepestGroup > 0 && known.deepestGroup > GroupDepthAllowed(budget)) {
+    Survey(budget, text, survey);
+    return;
+  }
+  survey = known;
+}
+
+void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
+                 ExprString& term, char& op, TopLevelSurvey& termSurvey) {
+  const StackCharge charge(budget, stack_charges::kScanner);
+  if (!budget.GuardPasses()) return;
+  TopLevelSurvey seen;
+  stop = StopAtSumOperator(budget, text, start, op, &seen);
+  (void)term.Assign(StretchOf(text, start, stop - start));
+  // The term read from its own position 1: the same characters, seen the
+  // same way, since a sign is no unary prefix.
+  const TextPosition shift = start - 1;
+  termSurvey = TopLevelSurvey{};
+  termSurvey.sumStop = stop - shift;
+  termSurvey.deepestGroup = seen.deepestGroup;
+  termSurvey.productStop = seen.productStop;
+  termSurvey.quotientStop = seen.quotientStop;
+  termSurvey.powerStop = seen.powerStop;
+  for (TextPosition* first :
+       {&termSurvey.productStop, &termSurvey.quotientStop, &termSurvey.powerStop}) {
+    *first = *first == 0 ? termSurvey.sumStop : *first - shift;
   }
 }
 

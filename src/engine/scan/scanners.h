@@ -44,10 +44,25 @@ struct TopLevelSurvey {
   [[nodiscard]] bool OneTerm(std::string_view text) const {
     return sumStop > static_cast<TextPosition>(text.size());
   }
+  // The survey of the first term alone: the pass stopped behind it, and saw
+  // nothing beyond it.
+  [[nodiscard]] TopLevelSurvey OfFirstTerm() const {
+    TopLevelSurvey first = *this;
+    first.sumOperator = '\0';
+    return first;
+  }
 };
 
 // ScanSumTerm from position 1, cutting no term, with the survey. Guarded.
 void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey);
+// The same for a term whose survey the scan that cut it already took: the
+// survey is taken over when no group in it lies deeper than this scan may
+// go, else the term is scanned, so that it fails exactly where it would.
+void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
+                   TopLevelSurvey& survey);
+// ScanSumTerm, which also tells what SurveySumTerm would find in the term.
+void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
+                 ExprString& term, char& op, TopLevelSurvey& termSurvey);
 // The stop of the scan for '*', '/' or '^' from position 1 of a surveyed
 // text that is one term; the same as ScanProductFactor, ScanQuotient or
 // ScanPower would report. Guarded.
