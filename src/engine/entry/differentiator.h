@@ -9,6 +9,7 @@
 #include "scan/scanners.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
+#include "text/text_utils.h"
 
 namespace derive {
 
@@ -41,8 +42,38 @@ class Differentiator {
   // piece of text calls DiffSum on it. DiffSum reads `given` in place, and
   // `given` must not be `DerivativeOut`. A term of a sum comes with the
   // survey that the scan which cut it took.
+  //
+  // A constant and x alone, the commonest texts of all, are answered here
+  // when the sum level's guards would pass for them, so that they cost no
+  // call: the level would answer them the same without failing.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut,
-               const TopLevelSurvey* givenSurvey = nullptr);
+               const TopLevelSurvey* givenSurvey = nullptr) {
+    if (!budget_.Failed()) {
+      if (IsConstant(given) && budget_.GuardWouldPass(stack_charges::kDiffSum, 0)) {
+        SetText(budget_, DerivativeOut, "0");
+        return;
+      }
+      if (given == "x" && budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
+                                                 kSumFrameBlocks + kVariablePassBlocks)) {
+        SetText(budget_, DerivativeOut, "1");
+        return;
+      }
+    }
+    DiffSumLevel(given, DerivativeOut, givenSurvey);
+  }
+  void DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
+                    const TopLevelSurvey* givenSurvey);
+
+  // "x" passes down the product, quotient and factor levels, each splitting
+  // nothing, to x' = 1. The deepest guard of that pass runs in the power
+  // scan with those three frames charged and the eight scratch texts of the
+  // product and quotient levels taken, besides the sum level's own six.
+  static constexpr std::uint32_t kVariablePassStack =
+      stack_charges::kDiffProduct + stack_charges::kDiffQuotient + stack_charges::kDiffFactor +
+      stack_charges::kScanner;
+  static constexpr std::size_t kVariablePassBlocks = 8;
+  static constexpr std::size_t kSumFrameBlocks = 6;
+  static_assert(stack_charges::kTextUtility <= kVariablePassStack);
   // The levels below take a text that is one term of the sum, and its
   // survey, and write its derivative into the frame's DerivativeOut.
   void DiffProduct(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);

@@ -7,16 +7,6 @@ namespace derive {
 
 namespace {
 
-// "x" passes down the product, quotient and factor levels, each splitting
-// nothing, to x' = 1. The deepest guard of that pass runs in the power scan
-// with those three frames charged and the eight scratch texts of the
-// product and quotient levels taken.
-constexpr std::uint32_t kVariablePassStack = stack_charges::kDiffProduct +
-                                             stack_charges::kDiffQuotient +
-                                             stack_charges::kDiffFactor + stack_charges::kScanner;
-constexpr std::size_t kVariablePassBlocks = 8;
-static_assert(stack_charges::kTextUtility <= kVariablePassStack);
-
 // The joins run after the recursion has returned, in frames of their own
 // (noinline): their temporaries would otherwise take stack in every level.
 
@@ -57,8 +47,8 @@ static_assert(stack_charges::kTextUtility <= kVariablePassStack);
 // (u + v - w)' = u' + v' - w'. A term whose derivative is "0" is dropped
 // together with the operator in front of it; a single term goes on to the
 // product rule.
-void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut,
-                             const TopLevelSurvey* givenSurvey) {
+void Differentiator::DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
+                                  const TopLevelSurvey* givenSurvey) {
   const StackCharge charge(budget_, stack_charges::kDiffSum);
   if (!budget_.GuardPasses()) return;
   // A constant needs none of the frame's working texts; the guard above has

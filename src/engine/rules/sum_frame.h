@@ -28,7 +28,7 @@ struct Differentiator::SumFrame {
   // its result.
 
  private:
-  ScratchTexts<6> texts_;
+  ScratchTexts<kSumFrameBlocks> texts_;
 };
 
 }  // namespace derive
