@@ -89,6 +89,16 @@ TEST_F(TextUtils, StripOuterParens) {
               {"(()x)", "()x"},
               {"(((x))+((x)))", "((x))+((x))"},
               {"(" + std::string(126, '(') + "x" + std::string(127, ')'), "x"},
+              // The match of the first '(' is found eight characters at a
+              // time: within a word, on a word's edges, in the tail, and
+              // past groups that open and close in between.
+              {"(x+1)*(x+2)", "(x+1)*(x+2)"},
+              {"(abcdefg)+(hijklmn)", "(abcdefg)+(hijklmn)"},
+              {"(abcdefgh)+(ijklmn)", "(abcdefgh)+(ijklmn)"},
+              {"(abcdefghijklmno)", "abcdefghijklmno"},
+              {"(abc(defg)(h(i)j)klmnop(q)rs)", "abc(defg)(h(i)j)klmnop(q)rs"},
+              {"(abc(defg)(h(i)j)klmn)op(q)rs)", "(abc(defg)(h(i)j)klmn)op(q)rs)"},
+              {"(abcdefg(hijklmnopq)", "(abcdefg(hijklmnopq)"},
               // An unclosed '(' is kept, and so is the character after it.
               {"(()", "(()"},
               {"(x+1", "(x+1"},

@@ -1,6 +1,8 @@
 #include "text/text_utils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "text/byte_search.h"
 #include "text/characters.h"
@@ -12,9 +14,26 @@ namespace derive {
 namespace {
 
 // Where the ')' that closes the '(' at position 1 stands; 0 when none does.
+// Eight characters at a time, taking only the parentheses among them.
 TextPosition MatchOfFirst(std::string_view chars) {
   int depth = 0;
-  for (std::size_t i = 1; i < chars.size(); ++i) {
+  std::size_t i = 1;
+  if constexpr (byte_search::kWordAtATime) {
+    for (; i + 8 <= chars.size(); i += 8) {
+      const std::uint64_t word = byte_search::WordAt(chars.data() + i);
+      const std::uint64_t opens = byte_search::EqualBytes(word, '(');
+      for (std::uint64_t parens = opens | byte_search::EqualBytes(word, ')'); parens != 0;
+           parens &= parens - 1) {
+        const std::uint64_t lowest = parens & (~parens + 1);
+        if ((opens & lowest) != 0) {
+          ++depth;
+        } else if (depth-- == 0) {
+          return static_cast<TextPosition>(i + std::countr_zero(lowest) / 8 + 1);
+        }
+      }
+    }
+  }
+  for (; i < chars.size(); ++i) {
     if (chars[i] == '(') {
       ++depth;
     } else if (chars[i] == ')' && depth-- == 0) {
