@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "scan/predicates.h"
 #include "scan/scanners.h"
 #include "text/resource_guard.h"
+#include "text/stack_charges.h"
 
 namespace derive {
 namespace {
@@ -142,6 +145,47 @@ TEST_F(Scanners, PredicatesFindOperatorsOutsideParenthesesThatAreNotLast) {
     EXPECT_EQ(HasTopLevelSum(budget, s), c.sum) << c.text;
     EXPECT_EQ(HasTopLevelProduct(budget, s), c.product) << c.text;
     EXPECT_EQ(HasTopLevelPower(budget, s), c.power) << c.text;
+  }
+}
+
+// With room for a scan of any depth the sum predicate reads only the
+// parentheses and signs; near the end of the stack budget it scans. Both
+// answer alike, across the edges of eight-character words too.
+TEST_F(Scanners, TheSumPredicateAnswersAlikeWithAndWithoutRoomToSpare) {
+  const std::string letters = "abcdefgh";
+  for (const auto& [text, sum] : std::initializer_list<std::pair<std::string, bool>>{
+           {"x-1", true},
+           {"2E-3", false},
+           {"2E-3+x", true},
+           {"x2E-3", false},
+           {"xE-3", true},
+           {"2.5.E-3", true},
+           {"x*-1", false},
+           {"x^-1", false},
+           {"x/-1", false},
+           {"x^-1+2", true},
+           {")+x", true},
+           {"x)", false},
+           {"x)+1", true},
+           {"(a+b)-", false},
+           {"((a+b)-(c))", false},
+           {"(a+b", false},
+           {"a+(b", true},
+           {letters.substr(0, 7) + "+x", true},
+           {letters + "+x", true},
+           {"(" + letters + ")+x", true},
+           {"(" + letters + "-" + letters + ")*" + letters + "-", false},
+           {"(" + letters + "-" + letters + ")*" + letters + "-x", true},
+           {std::string(200, 'x') + "-x", true}}) {
+    const ExprString s(text);
+    Budget roomy;
+    EXPECT_EQ(HasTopLevelSum(roomy, s), sum) << text;
+    Budget tight;
+    const StackCharge nearTheEnd(tight, Budget::kMostReservedStack - stack_charges::kPredicate -
+                                            stack_charges::kScanner -
+                                            4 * stack_charges::kGroupSkip);
+    EXPECT_EQ(HasTopLevelSum(tight, s), sum) << text;
+    EXPECT_FALSE(tight.Failed()) << text;
   }
 }
 

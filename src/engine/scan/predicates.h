@@ -13,7 +13,11 @@ namespace derive {
 
 // A '+' or '-' operator; a leading minus counts, a sign after '*', '/' or
 // '^' does not.
+namespace detail {
+// HasTopLevelSum for a text that holds a sign, or when its guard would not
+// pass.
 [[nodiscard]] bool ScanForTopLevelSum(Budget& budget, const ExprString& s);
+}  // namespace detail
 // Most texts hold no sign at all: when the guard on entry would pass, such a
 // text is answered here, without the routine's frame.
 [[nodiscard]] inline bool HasTopLevelSum(Budget& budget, const ExprString& s) {
@@ -21,7 +25,7 @@ namespace derive {
       !byte_search::HoldsEither(s.View(), '+', '-')) {
     return false;
   }
-  return ScanForTopLevelSum(budget, s);
+  return detail::ScanForTopLevelSum(budget, s);
 }
 // A '*' or '/'.
 [[nodiscard]] bool HasTopLevelProduct(Budget& budget, const ExprString& s);
