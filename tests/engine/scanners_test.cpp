@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 #include "scan/predicates.h"
 #include "scan/scanners.h"
@@ -148,44 +146,55 @@ TEST_F(Scanners, PredicatesFindOperatorsOutsideParenthesesThatAreNotLast) {
   }
 }
 
-// With room for a scan of any depth the sum predicate reads only the
-// parentheses and signs; near the end of the stack budget it scans. Both
-// answer alike, across the edges of eight-character words too.
-TEST_F(Scanners, TheSumPredicateAnswersAlikeWithAndWithoutRoomToSpare) {
+// With room for a scan of any depth the predicates read only the
+// parentheses, signs and operators; near the end of the stack budget they
+// scan. Both answer alike, across the edges of eight-character words too.
+TEST_F(Scanners, PredicatesAnswerAlikeWithAndWithoutRoomToSpare) {
   const std::string letters = "abcdefgh";
-  for (const auto& [text, sum] : std::initializer_list<std::pair<std::string, bool>>{
-           {"x-1", true},
-           {"2E-3", false},
-           {"2E-3+x", true},
-           {"x2E-3", false},
-           {"xE-3", true},
-           {"2.5.E-3", true},
-           {"x*-1", false},
-           {"x^-1", false},
-           {"x/-1", false},
-           {"x^-1+2", true},
-           {")+x", true},
-           {"x)", false},
-           {"x)+1", true},
-           {"(a+b)-", false},
-           {"((a+b)-(c))", false},
-           {"(a+b", false},
-           {"a+(b", true},
-           {letters.substr(0, 7) + "+x", true},
-           {letters + "+x", true},
-           {"(" + letters + ")+x", true},
-           {"(" + letters + "-" + letters + ")*" + letters + "-", false},
-           {"(" + letters + "-" + letters + ")*" + letters + "-x", true},
-           {std::string(200, 'x') + "-x", true}}) {
-    const ExprString s(text);
+  for (const PredicateCase& c :
+       {PredicateCase{"x-1", true, false, false},
+        {"2E-3", false, false, false},
+        {"2E-3+x", true, false, false},
+        {"x2E-3", false, false, false},
+        {"xE-3", true, false, false},
+        {"2.5.E-3", true, false, false},
+        {"x*-1", false, true, false},
+        {"x^-1", false, false, true},
+        {"x/-1", false, true, false},
+        {"x^-1+2", true, false, true},
+        {")+x", true, false, false},
+        {"x)", false, false, false},
+        {"x)+1", true, false, false},
+        {"x)*2", false, true, false},
+        {")*2", false, true, false},
+        {"(a+b)-", false, false, false},
+        {"((a+b)-(c))", false, false, false},
+        {"(a+b", false, false, false},
+        {"(a*b^c", false, false, false},
+        {"a+(b", true, false, false},
+        {"(a)*(b)^c", false, true, true},
+        {"((a)*b)^", false, false, false},
+        {letters.substr(0, 7) + "+x", true, false, false},
+        {letters + "+x", true, false, false},
+        {letters + "*x", false, true, false},
+        {"(" + letters + ")+x", true, false, false},
+        {"(" + letters + "-" + letters + ")*" + letters + "-", false, true, false},
+        {"(" + letters + "-" + letters + ")*" + letters + "-x", true, true, false},
+        {"(" + letters + "^" + letters + ")/" + letters, false, true, false},
+        {std::string(200, 'x') + "-x", true, false, false},
+        {std::string(200, 'x') + "^x", false, false, true}}) {
+    const ExprString s(c.text);
     Budget roomy;
-    EXPECT_EQ(HasTopLevelSum(roomy, s), sum) << text;
     Budget tight;
     const StackCharge nearTheEnd(tight, Budget::kMostReservedStack - stack_charges::kPredicate -
                                             stack_charges::kScanner -
                                             4 * stack_charges::kGroupSkip);
-    EXPECT_EQ(HasTopLevelSum(tight, s), sum) << text;
-    EXPECT_FALSE(tight.Failed()) << text;
+    for (Budget* budget : {&roomy, &tight}) {
+      EXPECT_EQ(HasTopLevelSum(*budget, s), c.sum) << c.text;
+      EXPECT_EQ(HasTopLevelProduct(*budget, s), c.product) << c.text;
+      EXPECT_EQ(HasTopLevelPower(*budget, s), c.power) << c.text;
+      EXPECT_FALSE(budget->Failed()) << c.text;
+    }
   }
 }
 

@@ -79,18 +79,37 @@ SumAnswer AnswerFromParensAndSigns(std::string_view s) {
   return SumAnswer::kNo;
 }
 
-// The scan from position 1 charges a scanner's frame, and may go as deep
+// Whether `a` or `b` stands outside all groups before the last character,
+// as the scans for them from position 1 find it, read from the parentheses
+// and the operators alone; for scans that cannot fail. A ')' that closes no
+// group is passed over.
+bool OperatorBeforeTheLast(std::string_view s, char a, char b) {
+  int depth = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth > 0) --depth;
+    } else if (depth == 0 && (c == a || c == b)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A scan from position 1 charges a scanner's frame, and may go as deep
 // into groups as a group skip's frame fits for each level; with room for
 // as many levels as a text can hold, it cannot fail.
-constexpr std::uint32_t kMostSumScanStack = stack_charges::kPredicate + stack_charges::kScanner +
-                                            ExprString::kCapacity * stack_charges::kGroupSkip;
+constexpr std::uint32_t kMostScanStack = stack_charges::kPredicate + stack_charges::kScanner +
+                                         ExprString::kCapacity * stack_charges::kGroupSkip;
 
 }  // namespace
 
 bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
   // The text holds a sign (HasTopLevelSum has looked) whenever the scan
   // could not fail: the guard on entry would pass then.
-  if (!budget.Failed() && budget.GuardWouldPass(kMostSumScanStack, 0)) {
+  if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
     const SumAnswer answer = AnswerFromParensAndSigns(s.View());
     if (answer != SumAnswer::kAskTheScan) return answer == SumAnswer::kYes;
   }
@@ -104,6 +123,9 @@ bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
 }
 
 bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
+  if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
+    return OperatorBeforeTheLast(s.View(), '*', '/');
+  }
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
   if (!byte_search::HoldsEither(s.View(), '*', '/')) return false;
@@ -111,6 +133,9 @@ bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
 }
 
 bool HasTopLevelPower(Budget& budget, const ExprString& s) {
+  if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
+    return OperatorBeforeTheLast(s.View(), '^', '^');
+  }
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
   if (!byte_search::Holds(s.View(), '^')) return false;
