@@ -160,7 +160,8 @@ void Join(Budget& budget, ExprString& out, std::initializer_list<std::string_vie
 }
 
 void AppendText(Budget& budget, ExprString& out, std::string_view piece) {
-  budget.RequireFit(out.Append(piece));
+  // Operators and most literal pieces of the templates are one character.
+  budget.RequireFit(piece.size() == 1 ? out.Append(piece.front()) : out.Append(piece));
 }
 
 }  // namespace derive

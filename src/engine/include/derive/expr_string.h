@@ -91,7 +91,11 @@ class ExprString {
     CopyShortOrMove(to, text.data(), taken);
     return fits;
   }
-  [[nodiscard]] bool Append(char c) { return Append(std::string_view(&c, 1)); }
+  [[nodiscard]] bool Append(char c) {
+    if (length_ >= kCapacity) return false;
+    chars_[length_++] = c;
+    return true;
+  }
   // T goes before position i; an i below 1 counts as 1, an i beyond the
   // length appends T. Characters pushed past position 255 are lost. T must
   // not be a stretch of this text.
