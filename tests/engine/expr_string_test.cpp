@@ -58,6 +58,11 @@ TEST(ExprString, GrowingPast255CharactersKeepsTheFirst255AndSaysSo) {
   ExprString room(std::string(254, 'a'));
   EXPECT_TRUE(room.Append("b"));
   EXPECT_FALSE(room.Append("c"));
+  ExprString roomForOne(std::string(254, 'a'));
+  EXPECT_TRUE(roomForOne.Append('b'));
+  EXPECT_FALSE(roomForOne.Append('c'));
+  EXPECT_EQ(roomForOne.Length(), 255u);
+  EXPECT_EQ(roomForOne.Last(), 'b');
 }
 
 TEST(ExprString, EqualityIsExactAndCaseSensitive) {
