@@ -51,7 +51,14 @@ TEST_F(TextUtils, NormalizeSigns) {
               // Folding repeats until no pair of signs is left.
               {"-+-x", "x"},
               {"x-+-+-2", "x-2"},
-              {"2*-+-x", "2*+x"}},
+              {"2*-+-x", "2*+x"},
+              // Runs found eight characters at a time: within a word, across
+              // the edge of one and in the tail, with the text between
+              // them kept.
+              {"abcdefg+-x", "abcdefg-x"},
+              {"abcdefgh--x", "abcdefgh+x"},
+              {"abcdefghijklmno -+ x-y", "abcdefghijklmno-x-y"},
+              {"a b+c -d--e", "ab+c-d+e"}},
              [](ExprString& s) { EXPECT_TRUE(NormalizeSigns(s)); });
 }
 

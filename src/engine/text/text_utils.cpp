@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "text/byte_search.h"
 #include "text/characters.h"
@@ -86,26 +87,63 @@ std::string_view WithoutEnclosingPairs(std::string_view s) {
   return StretchOf(s, pairs + 1, static_cast<TextPosition>(s.size()) - 2 * pairs);
 }
 
+// Where the first space at or after `from` stands, or the first sign there
+// that follows a sign; npos when there is none. Eight characters at a time.
+std::size_t FirstSpaceOrSignPair(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  bool afterSign = from > 0 && IsSign(text[from - 1]);
+  if constexpr (byte_search::kWordAtATime) {
+    std::uint64_t signBefore = afterSign ? 0x80 : 0;  // as in HoldsSpaceOrSignPair
+    for (; i + 8 <= text.size(); i += 8) {
+      const std::uint64_t word = byte_search::WordAt(text.data() + i);
+      const std::uint64_t signs =
+          byte_search::EqualBytes(word, '+') | byte_search::EqualBytes(word, '-');
+      const std::uint64_t found =
+          (signs & ((signs << 8) | signBefore)) | byte_search::EqualBytes(word, ' ');
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      signBefore = signs >> 56;
+    }
+    afterSign = signBefore != 0;
+  }
+  for (; i < text.size(); ++i) {
+    const bool sign = IsSign(text[i]);
+    if (text[i] == ' ' || (sign && afterSign)) return i;
+    afterSign = sign;
+  }
+  return std::string_view::npos;
+}
+
 // Spaces vanish, and each run of signs becomes '-' when it holds an odd
 // number of '-', else '+'. Folding pairs until none is left gives the same,
-// since every fold keeps the parity of the minus signs.
+// since every fold keeps the parity of the minus signs. Only the runs that
+// hold a space or two signs change: the text between them is copied whole.
 [[gnu::noinline]] void FoldSpacesAndSigns(ExprString& s) {
+  const std::string_view text = s.View();
   char folded[ExprString::kCapacity];
   std::size_t length = 0;
-  bool inRun = false;
-  bool runNegative = false;
-  for (const char c : s.View()) {
-    if (c == ' ') continue;
-    if (IsSign(c)) {
-      runNegative = inRun ? runNegative != (c == '-') : c == '-';
-      inRun = true;
-      continue;
+  std::size_t from = 0;
+  const auto keep = [&](std::size_t end) {
+    std::memcpy(folded + length, text.data() + from, end - from);
+    length += end - from;
+  };
+  for (std::size_t at = FirstSpaceOrSignPair(text, 0); at != std::string_view::npos;
+       at = FirstSpaceOrSignPair(text, from)) {
+    // The run begins at the signs right before what was found.
+    std::size_t start = at;
+    while (start > from && IsSign(text[start - 1])) --start;
+    keep(start);
+    bool anySign = false;
+    bool negative = false;
+    std::size_t end = start;
+    for (; end < text.size() && (text[end] == ' ' || IsSign(text[end])); ++end) {
+      if (text[end] == ' ') continue;
+      negative = negative != (text[end] == '-');
+      anySign = true;
     }
-    if (inRun) folded[length++] = runNegative ? '-' : '+';
-    inRun = false;
-    folded[length++] = c;
+    if (anySign) folded[length++] = negative ? '-' : '+';
+    from = end;
   }
-  if (inRun) folded[length++] = runNegative ? '-' : '+';
+  keep(text.size());
   (void)s.Assign({folded, length});
 }
 
