@@ -67,16 +67,26 @@ constexpr std::array<Bucket, 2 * kLetters> kBuckets = [] {
   return buckets;
 }();
 
+// Names are a few letters long: a plain loop is cheaper than a call into
+// the library.
+bool BeginsWith(std::string_view text, std::string_view name) {
+  if (text.size() < name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (text[i] != name[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const FunctionRule* FindFunction(std::string_view factor) {
-  const bool arc = factor.starts_with(kArc);
+  const bool arc = BeginsWith(factor, kArc);
   const std::string_view rest = arc ? factor.substr(kArc.size()) : factor;
   if (rest.empty() || rest.front() < 'a' || rest.front() > 'z') return nullptr;
   const Bucket& bucket = kBuckets[BucketOf(arc, rest.front())];
   for (std::size_t i = 0; i < bucket.count; ++i) {
     const FunctionRule& rule = kFunctionRules[bucket.rows[i]];
-    if (factor.starts_with(rule.name)) return &rule;
+    if (BeginsWith(factor, rule.name)) return &rule;
   }
   return nullptr;
 }
