@@ -120,14 +120,15 @@ std::size_t FirstSpaceOrSignPair(std::string_view text, std::size_t from) {
 [[gnu::noinline]] void FoldSpacesAndSigns(ExprString& s) {
   const std::string_view text = s.View();
   char folded[ExprString::kCapacity];
+  std::size_t at = FirstSpaceOrSignPair(text, 0);
+  if (at == std::string_view::npos) return;  // nothing to fold
   std::size_t length = 0;
   std::size_t from = 0;
   const auto keep = [&](std::size_t end) {
     std::memcpy(folded + length, text.data() + from, end - from);
     length += end - from;
   };
-  for (std::size_t at = FirstSpaceOrSignPair(text, 0); at != std::string_view::npos;
-       at = FirstSpaceOrSignPair(text, from)) {
+  for (; at != std::string_view::npos; at = FirstSpaceOrSignPair(text, from)) {
     // The run begins at the signs right before what was found.
     std::size_t start = at;
     while (start > from && IsSign(text[start - 1])) --start;
@@ -150,7 +151,7 @@ std::size_t FirstSpaceOrSignPair(std::string_view text, std::size_t from) {
 }  // namespace
 
 bool NormalizeJoinedSigns(ExprString& s, bool signsJoined) {
-  if (signsJoined && byte_search::HoldsSpaceOrSignPair(s.View())) FoldSpacesAndSigns(s);
+  if (signsJoined) FoldSpacesAndSigns(s);
   if (s.First() == '+') s.Delete(1, 1);
   if (s.First() == '.') return s.Insert("0", 1);
   return true;
