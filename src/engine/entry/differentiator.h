@@ -45,7 +45,9 @@ class Differentiator {
   //
   // A constant and x alone, the commonest texts of all, are answered here
   // when the sum level's guards would pass for them, so that they cost no
-  // call: the level would answer them the same without failing.
+  // call: the level would answer them the same without failing. A constant
+  // needs none of the level's working texts, but its guard must pass as if
+  // they were there; the level itself takes no constant.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut,
                const TopLevelSurvey* givenSurvey = nullptr) {
     if (!budget_.Failed()) {

@@ -51,12 +51,8 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
                                   const TopLevelSurvey* givenSurvey) {
   const StackCharge charge(budget_, stack_charges::kDiffSum);
   if (!budget_.GuardPasses()) return;
-  // A constant needs none of the frame's working texts; the guard above has
-  // made sure that they would have been there.
-  if (IsConstant(given)) {
-    SetText(budget_, DerivativeOut, "0");
-    return;
-  }
+  // No constant comes here: DiffSum has answered it, since the guard above
+  // passes exactly when DiffSum found that it would.
   // The expression is read in place: the caller leaves it as it is until
   // this call returns, and it is never the text that receives the
   // derivative.
