@@ -1,16 +1,20 @@
 #include "canonical.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "small_vector.h"
 
 namespace derive::simplify {
 
 namespace {
 
 using Maybe = std::optional<Expr>;
+using ExprList = SmallVector<Expr, 8>;
 
 // A term as its number and the term it was taken from, whose factors after
 // the number are the rest: 6*x^2 is 6 and x^2.
@@ -86,9 +90,8 @@ bool FactorBefore(const FactorKey& a, const FactorKey& b) {
   return Compare(a.factor, b.factor) < 0;
 }
 
-void SortFactors(std::vector<Expr>& factors) {
-  std::vector<FactorKey> keys;
-  keys.reserve(factors.size());
+void SortFactors(ExprList& factors) {
+  SmallVector<FactorKey, 8> keys;
   for (const Expr& factor : factors) {
     keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
   }
@@ -96,16 +99,15 @@ void SortFactors(std::vector<Expr>& factors) {
   for (std::size_t i = 0; i < keys.size(); ++i) factors[i] = keys[i].factor;
 }
 
-void SortTerms(std::vector<Expr>& terms) {
-  std::vector<TermKey> keys;
-  keys.reserve(terms.size());
+void SortTerms(ExprList& terms) {
+  SmallVector<TermKey, 8> keys;
   for (const Expr& term : terms) keys.push_back(KeyOf(term));
   std::sort(keys.begin(), keys.end(), TermBefore);
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
-Maybe CanonicalSum(const std::vector<Expr>& given);
-Maybe CanonicalProduct(const std::vector<Expr>& given);
+Maybe CanonicalSum(std::span<const Expr> given);
+Maybe CanonicalProduct(std::span<const Expr> given);
 Maybe CanonicalPower(const Expr& base, const Expr& exponent);
 
 // coefficient times the rest of a canonical term that is no number: the
@@ -114,31 +116,29 @@ Expr Scaled(const Rational& coefficient, const Expr& term) {
   const std::span<const Expr> rest = FactorsAfterNumber(term);
   if (coefficient == CoefficientOf(term)) return term;
   if (coefficient.IsOne() && rest.size() == 1) return rest.front();
-  std::vector<Expr> factors;
-  factors.reserve(rest.size() + 1);
+  ExprList factors;
   if (!coefficient.IsOne()) factors.push_back(MakeNumber(coefficient));
-  factors.insert(factors.end(), rest.begin(), rest.end());
-  Expr product = MakeProduct(std::move(factors));
+  factors.Append(rest);
+  Expr product = MakeProduct(factors);
   product->canonical = true;
   return product;
 }
 
-Maybe CanonicalSum(const std::vector<Expr>& given) {
+Maybe CanonicalSum(std::span<const Expr> given) {
   // Flatten and take the canonical form of every term. A term that is a
   // number times a sum is spread over its terms, -(x+1) as -x-1, so that
   // like terms meet.
-  std::vector<Expr> terms;
-  terms.reserve(given.size());
+  ExprList terms;
   for (const Expr& term : given) {
     const Maybe canonical = Canonical(term);
     if (!canonical) return std::nullopt;
     const Expr& t = *canonical;
     if (t->kind == Kind::kSum) {
-      terms.insert(terms.end(), t->operands.begin(), t->operands.end());
+      terms.Append(t->operands);
     } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
                t->operands[1]->kind == Kind::kSum) {
       for (const Expr& inner : t->operands[1]->operands) {
-        const Maybe scaled = CanonicalProduct({t->operands[0], inner});
+        const Maybe scaled = CanonicalProduct(std::array<Expr, 2>{t->operands[0], inner});
         if (!scaled) return std::nullopt;
         terms.push_back(*scaled);
       }
@@ -148,8 +148,7 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
   }
   // Like terms share their rest: add their numbers.
   Rational constant(0);
-  std::vector<ScaledTerm> combined;
-  combined.reserve(terms.size());
+  SmallVector<ScaledTerm, 8> combined;
   for (const Expr& term : terms) {
     const Rational coefficient = CoefficientOf(term);
     if (IsNumber(term)) {
@@ -169,25 +168,23 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
     if (!sum) return std::nullopt;
     like->coefficient = *sum;
   }
-  std::vector<Expr> kept;
-  kept.reserve(combined.size() + 1);
+  ExprList kept;
   for (const ScaledTerm& term : combined) {
     if (!term.coefficient.IsZero()) kept.push_back(Scaled(term.coefficient, term.term));
   }
   SortTerms(kept);
   if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(constant));
-  return kept.size() == 1 ? kept.front() : MakeSum(std::move(kept));
+  return kept.size() == 1 ? kept.front() : MakeSum(kept);
 }
 
-Maybe CanonicalProduct(const std::vector<Expr>& given) {
+Maybe CanonicalProduct(std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
-  std::vector<Expr> factors;
-  factors.reserve(given.size());
+  ExprList factors;
   for (const Expr& factor : given) {
     const Maybe canonical = Canonical(factor);
     if (!canonical) return std::nullopt;
     if ((*canonical)->kind == Kind::kProduct) {
-      factors.insert(factors.end(), (*canonical)->operands.begin(), (*canonical)->operands.end());
+      factors.Append((*canonical)->operands);
     } else {
       factors.push_back(*canonical);
     }
@@ -196,12 +193,11 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
   // they are numbers.
   struct Powers {
     Expr base;
-    Expr exponent;           // the first exponent, or the sum of numbers so far
-    std::vector<Expr> more;  // further exponents that are not numbers
+    Expr exponent;              // the first exponent, or the sum of numbers so far
+    SmallVector<Expr, 2> more;  // further exponents that are not numbers
   };
   Rational coefficient(1);
-  std::vector<Powers> powers;
-  powers.reserve(factors.size());
+  SmallVector<Powers, 8> powers;
   for (const Expr& factor : factors) {
     if (IsNumber(factor)) {
       const std::optional<Rational> product = coefficient.Times(factor->number);
@@ -224,12 +220,11 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
     }
   }
   if (coefficient.IsZero()) return Zero();
-  std::vector<Expr> kept;
+  ExprList kept;
   // A power may come out with a base of its own ((x^(1/2))^2 is x) or
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
   // again with the others.
   bool regroup = false;
-  kept.reserve(powers.size() + 1);
   for (Powers& group : powers) {
     const Expr& base = group.base;
     Maybe exponent = group.exponent;
@@ -259,8 +254,8 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
   SortFactors(kept);
   if (kept.empty()) return MakeNumber(coefficient);
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
-  if (!coefficient.IsOne()) kept.insert(kept.begin(), MakeNumber(coefficient));
-  return MakeProduct(std::move(kept));
+  if (!coefficient.IsOne()) kept.PushFront(MakeNumber(coefficient));
+  return MakeProduct(kept);
 }
 
 bool IsFunction(const Expr& e, std::string_view name) {
@@ -281,7 +276,7 @@ Maybe PowerOfLogarithm(const Expr& exponent) {
                     [](const Expr& f) { return IsFunction(f, "ln"); }) != 1) {
     return std::nullopt;
   }
-  std::vector<Expr> others;
+  ExprList others;
   for (const Expr& f : factors) {
     if (f != *logarithm) others.push_back(f);
   }
@@ -315,12 +310,12 @@ Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
   if (!wholeExponent) return MakePower(base, exponent);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
   if (base->kind == Kind::kPower) {
-    const Maybe product = CanonicalProduct({base->operands[1], exponent});
+    const Maybe product = CanonicalProduct(std::array<Expr, 2>{base->operands[1], exponent});
     if (!product) return std::nullopt;
     return CanonicalPower(base->operands[0], *product);
   }
   if (base->kind == Kind::kProduct) {
-    std::vector<Expr> spread;
+    ExprList spread;
     for (const Expr& factor : base->operands) spread.push_back(MakePower(factor, exponent));
     return CanonicalProduct(spread);
   }

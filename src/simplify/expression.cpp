@@ -1,93 +1,146 @@
 #include "expression.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
 
 namespace derive::simplify {
 
 namespace {
 
-Expr Make(Kind kind, std::vector<Expr> operands, std::string name = {}) {
-  auto node = std::make_shared<Node>();
-  node->kind = kind;
-  node->operands = std::move(operands);
-  node->name = std::move(name);
-  return node;
+// Blocks of memory handed out from the front, one after another; a scope
+// takes the arena back to where it found it.
+class Arena {
+ public:
+  void* Allocate(std::size_t bytes) {
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (blocks_.empty() || used_ + bytes > blocks_[block_].size) NextBlock(bytes);
+    std::byte* place = blocks_[block_].data.get() + used_;
+    used_ += bytes;
+    return place;
+  }
+
+  [[nodiscard]] std::size_t Block() const { return block_; }
+  [[nodiscard]] std::size_t Used() const { return used_; }
+  void Release(std::size_t block, std::size_t used) {
+    block_ = block;
+    used_ = used;
+  }
+
+ private:
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+  struct Memory {
+    std::unique_ptr<std::byte[]> data;
+    std::size_t size;
+  };
+
+  // The next block that is large enough, kept from an earlier scope or new.
+  void NextBlock(std::size_t bytes) {
+    const std::size_t next = blocks_.empty() ? 0 : block_ + 1;
+    if (next == blocks_.size() || blocks_[next].size < bytes) {
+      const std::size_t size = std::max(kBlockSize, bytes);
+      const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
+      blocks_.insert(at, Memory{std::make_unique<std::byte[]>(size), size});
+    }
+    block_ = next;
+    used_ = 0;
+  }
+
+  std::vector<Memory> blocks_;
+  std::size_t block_ = 0;
+  std::size_t used_ = 0;
+};
+
+Arena& ThreadArena() {
+  thread_local Arena arena;
+  return arena;
 }
 
-}  // namespace
+Node* NewNode() { return new (ThreadArena().Allocate(sizeof(Node))) Node(); }
 
-namespace {
+std::span<const Expr> Copied(std::span<const Expr> operands) {
+  if (operands.empty()) return {};
+  void* place = ThreadArena().Allocate(operands.size_bytes());
+  std::memcpy(place, operands.data(), operands.size_bytes());
+  return {static_cast<const Expr*>(place), operands.size()};
+}
 
-Expr NewNumber(Rational value) {
-  auto node = std::make_shared<Node>();
-  node->number = value;
-  node->canonical = true;
+Expr Make(Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
+  Node* node = NewNode();
+  node->kind = kind;
+  node->operands = Copied(operands);
+  node->name = name;
+  node->holdsX = std::any_of(operands.begin(), operands.end(), HoldsX);
   return node;
 }
 
 // The small whole numbers, made once and shared: they are everywhere.
 constexpr std::int64_t kSmallest = -16;
 constexpr std::int64_t kLargest = 16;
+constexpr std::size_t kSmallCount = kLargest - kSmallest + 1;
 
-const std::vector<Expr>& SmallNumbers() {
-  static const std::vector<Expr> numbers = [] {
-    std::vector<Expr> made;
-    for (std::int64_t n = kSmallest; n <= kLargest; ++n) made.push_back(NewNumber(Rational(n)));
+const std::array<Node, kSmallCount>& SmallNumbers() {
+  static const std::array<Node, kSmallCount> numbers = [] {
+    std::array<Node, kSmallCount> made{};
+    for (std::size_t i = 0; i < kSmallCount; ++i) {
+      made[i].number = Rational(static_cast<std::int64_t>(i) + kSmallest);
+      made[i].canonical = true;
+    }
     return made;
   }();
   return numbers;
 }
 
+Expr SmallNumber(std::int64_t value) {
+  return &SmallNumbers()[static_cast<std::size_t>(value - kSmallest)];
+}
+
 }  // namespace
+
+void* AllocateInArena(std::size_t bytes) { return ThreadArena().Allocate(bytes); }
+
+NodeScope::NodeScope() : block_(ThreadArena().Block()), used_(ThreadArena().Used()) {}
+NodeScope::~NodeScope() { ThreadArena().Release(block_, used_); }
 
 Expr MakeNumber(Rational value) {
   if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
-    return SmallNumbers()[static_cast<std::size_t>(value.Numerator() - kSmallest)];
+    return SmallNumber(value.Numerator());
   }
-  return NewNumber(value);
+  Node* node = NewNode();
+  node->number = value;
+  node->canonical = true;
+  return node;
 }
 
-namespace {
+Expr Zero() { return SmallNumber(0); }
+Expr One() { return SmallNumber(1); }
+Expr MinusOne() { return SmallNumber(-1); }
 
-Expr MadeOnce(std::int64_t value) { return MakeNumber(Rational(value)); }
-
-}  // namespace
-
-const Expr& Zero() {
-  static const Expr zero = MadeOnce(0);
-  return zero;
+Expr MakeSymbol(std::string_view name) {
+  if (name == "x") {
+    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}};
+    return &x;
+  }
+  char* copy = static_cast<char*>(ThreadArena().Allocate(name.size()));
+  std::memcpy(copy, name.data(), name.size());
+  return Make(Kind::kSymbol, {}, std::string_view(copy, name.size()));
 }
-const Expr& One() {
-  static const Expr one = MadeOnce(1);
-  return one;
-}
-const Expr& MinusOne() {
-  static const Expr minusOne = MadeOnce(-1);
-  return minusOne;
-}
-
-Expr MakeSymbol(std::string name) { return Make(Kind::kSymbol, {}, std::move(name)); }
-Expr MakeSum(std::vector<Expr> terms) { return Make(Kind::kSum, std::move(terms)); }
-Expr MakeProduct(std::vector<Expr> factors) { return Make(Kind::kProduct, std::move(factors)); }
+Expr MakeSum(std::span<const Expr> terms) { return Make(Kind::kSum, terms); }
+Expr MakeProduct(std::span<const Expr> factors) { return Make(Kind::kProduct, factors); }
 Expr MakePower(Expr base, Expr exponent) {
-  return Make(Kind::kPower, {std::move(base), std::move(exponent)});
+  const std::array<Expr, 2> operands{base, exponent};
+  return Make(Kind::kPower, operands);
 }
-Expr MakeFunction(std::string name, Expr argument) {
-  return Make(Kind::kFunction, {std::move(argument)}, std::move(name));
-}
-
-bool IsNumber(const Expr& e) { return e->kind == Kind::kNumber; }
-bool IsNumber(const Expr& e, std::int64_t value) {
-  return IsNumber(e) && e->number == Rational(value);
-}
-bool IsVariable(const Expr& e) { return e->kind == Kind::kSymbol && e->name == "x"; }
-
-bool HoldsX(const Expr& e) {
-  if (IsVariable(e)) return true;
-  return std::any_of(e->operands.begin(), e->operands.end(), HoldsX);
+Expr MakeFunction(std::string_view name, Expr argument) {
+  return Make(Kind::kFunction, {&argument, 1}, name);
 }
 
-int Compare(const Expr& a, const Expr& b) {
+bool IsNumber(Expr e, std::int64_t value) { return IsNumber(e) && e->number == Rational(value); }
+
+int Compare(Expr a, Expr b) {
   if (a == b) return 0;
   if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
   if (a->kind == Kind::kNumber) {

@@ -1,6 +1,7 @@
 #include "latex.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,11 +31,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kNamedIn
     {"sqrt", "\\sqrt"},
 }};
 
-std::string FunctionName(const std::string& name) {
+std::string FunctionName(std::string_view name) {
   for (const auto& [derive, latex] : kNamedInLatex) {
     if (derive == name) return std::string(latex);
   }
-  return "\\operatorname{" + name + "}";
+  std::string text = "\\operatorname{";
+  text += name;
+  text += '}';
+  return text;
 }
 
 bool IsNegativeNumber(const Expr& e) { return IsNumber(e) && e->number.IsNegative(); }
@@ -78,7 +82,7 @@ std::string SideBySide(const std::vector<std::string>& pieces, const std::vector
 // A product as one fraction: numbers' numerators and the factors above,
 // their denominators and the powers with negative exponents below. A
 // single factor on either side of the bar needs no parentheses.
-std::string Product(const std::vector<Expr>& factors) {
+std::string Product(std::span<const Expr> factors) {
   bool negative = false;
   std::vector<std::string> aboveNumbers;
   std::vector<std::string> belowNumbers;
@@ -126,20 +130,20 @@ std::string Product(const std::vector<Expr>& factors) {
 std::string Latex(const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
-      return Product({e});
+      return Product({&e, 1});
     case Kind::kSymbol:
-      return e->name;
+      return std::string(e->name);
     case Kind::kFunction:
       if (e->name == "abs") return "\\left|" + Latex(e->operands[0]) + "\\right|";
       if (e->name == "sqrt") return "\\sqrt{" + Latex(e->operands[0]) + "}";
       return FunctionName(e->name) + "\\left(" + Latex(e->operands[0]) + "\\right)";
     case Kind::kPower:
-      if (GoesBelow(e)) return Product({e});
+      if (GoesBelow(e)) return Product({&e, 1});
       return Power(e->operands[0], e->operands[1]);
     case Kind::kProduct:
       return Product(e->operands);
     case Kind::kSum: {
-      const std::vector<Expr> terms = TermsAsWritten(e);
+      const SmallVector<Expr, 8> terms = TermsAsWritten(e);
       std::string text = Latex(terms.front());
       for (std::size_t i = 1; i < terms.size(); ++i) {
         const Expr& term = terms[i];

@@ -1,18 +1,19 @@
 #include "printer.h"
 
-#include <vector>
+#include <span>
 
+#include "small_vector.h"
 #include "written_terms.h"
 
 namespace derive::simplify {
 
 namespace {
 
+void PrintTo(const Expr& e, std::string& out);
+
 // Whether an exponent is negative, so that its power goes below the line.
 bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent); }
 
-// An operand that stands as it is in front of '^' or after it: x, a
-// constant, a function, a whole number that is not negative.
 // u^(1/2), written sqrt(u); a number's stays a power: (2)^(1/2) is 2^(1/2).
 bool IsSquareRoot(const Expr& base, const Expr& exponent) {
   return !IsNumber(base) && IsNumber(exponent) && exponent->number == *Rational::Of(1, 2);
@@ -21,106 +22,156 @@ bool IsSquareRoot(const Expr& e) {
   return e->kind == Kind::kPower && IsSquareRoot(e->operands[0], e->operands[1]);
 }
 
+// An operand that stands as it is in front of '^' or after it: x, a
+// constant, a function, a whole number that is not negative.
 bool IsAtom(const Expr& e) {
   if (e->kind == Kind::kSymbol || e->kind == Kind::kFunction || IsSquareRoot(e)) return true;
   return IsNumber(e) && e->number.IsInteger() && !e->number.IsNegative();
 }
 
-// GCC 12 warns falsely about "(" + text + ")", so the text is wrapped in place.
-std::string Enclosed(std::string text) {
-  text.insert(text.begin(), '(');
-  text.push_back(')');
-  return text;
+void EnclosedTo(const Expr& e, std::string& out) {
+  out += '(';
+  PrintTo(e, out);
+  out += ')';
 }
 
-std::string Grouped(const Expr& e) { return IsAtom(e) ? Print(e) : Enclosed(Print(e)); }
+void GroupedTo(const Expr& e, std::string& out) {
+  if (IsAtom(e)) {
+    PrintTo(e, out);
+  } else {
+    EnclosedTo(e, out);
+  }
+}
 
-std::string PrintPower(const Expr& base, const Expr& exponent) {
+void PowerTo(const Expr& base, const Expr& exponent, std::string& out) {
   // u^(1/2) is written as people and the engine write it, sqrt(u).
   if (IsSquareRoot(base, exponent)) {
-    std::string text = "sqrt";
-    text += Enclosed(Print(base));
-    return text;
+    out += "sqrt";
+    EnclosedTo(base, out);
+    return;
   }
-  std::string text = Grouped(base);
-  if (IsNumber(exponent, 1)) return text;
-  text += '^';
-  text += Grouped(exponent);
-  return text;
+  GroupedTo(base, out);
+  if (IsNumber(exponent, 1)) return;
+  out += '^';
+  GroupedTo(exponent, out);
 }
 
 // A factor beside '*' or '/': a sum needs parentheses, nothing else does.
-std::string PrintFactor(const Expr& factor) {
-  if (factor->kind == Kind::kSum) return Enclosed(Print(factor));
-  if (factor->kind == Kind::kPower) return PrintPower(factor->operands[0], factor->operands[1]);
-  return Print(factor);
+void FactorTo(const Expr& factor, std::string& out) {
+  if (factor->kind == Kind::kSum) {
+    EnclosedTo(factor, out);
+  } else if (factor->kind == Kind::kPower) {
+    PowerTo(factor->operands[0], factor->operands[1], out);
+  } else {
+    PrintTo(factor, out);
+  }
 }
 
-std::string Joined(const std::vector<std::string>& pieces) {
-  std::string text;
-  for (const std::string& piece : pieces) {
-    if (!text.empty()) text += '*';
-    text += piece;
-  }
-  return text;
+bool GoesBelow(const Expr& factor) {
+  return factor->kind == Kind::kPower && IsNegativeExponent(factor->operands[1]);
+}
+
+void BelowTo(const Expr& factor, std::string& out) {
+  PowerTo(factor->operands[0], Negated(factor->operands[1]), out);
 }
 
 // number * factors as one numerator over one denominator.
-std::string PrintProduct(const Rational& number, const std::vector<Expr>& factors) {
-  std::vector<std::string> above;
-  std::vector<std::string> below;
+void ProductTo(const Rational& number, std::span<const Expr> factors, std::string& out) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
+  if (p < 0) out += '-';
+  const std::int64_t magnitude = p < 0 ? -p : p;
+  std::size_t above = 0;
+  std::size_t below = q != 1 ? 1 : 0;
   for (const Expr& factor : factors) {
-    if (factor->kind == Kind::kPower && IsNegativeExponent(factor->operands[1])) {
-      below.push_back(PrintPower(factor->operands[0], Negated(factor->operands[1])));
+    if (GoesBelow(factor)) {
+      ++below;
     } else {
-      above.push_back(PrintFactor(factor));
+      ++above;
     }
   }
-  const std::int64_t magnitude = p < 0 ? -p : p;
-  if (magnitude != 1 || above.empty()) above.insert(above.begin(), std::to_string(magnitude));
-  if (q != 1) below.insert(below.begin(), std::to_string(q));
-  std::string text = p < 0 ? "-" : "";
-  text += Joined(above);
-  if (below.empty()) return text;
-  text += '/';
-  text += below.size() == 1 ? below.front() : Enclosed(Joined(below));
-  return text;
+  bool first = true;
+  if (magnitude != 1 || above == 0) {
+    out += std::to_string(magnitude);
+    first = false;
+  }
+  for (const Expr& factor : factors) {
+    if (GoesBelow(factor)) continue;
+    if (!first) out += '*';
+    first = false;
+    FactorTo(factor, out);
+  }
+  if (below == 0) return;
+  out += '/';
+  if (below > 1) out += '(';
+  first = true;
+  if (q != 1) {
+    out += std::to_string(q);
+    first = false;
+  }
+  for (const Expr& factor : factors) {
+    if (!GoesBelow(factor)) continue;
+    if (!first) out += '*';
+    first = false;
+    BelowTo(factor, out);
+  }
+  if (below > 1) out += ')';
+}
+
+void SumTo(const Expr& e, std::string& out) {
+  const SmallVector<Expr, 8> terms = TermsAsWritten(e);
+  PrintTo(terms.front(), out);
+  for (std::size_t i = 1; i < terms.size(); ++i) {
+    const Expr& term = terms[i];
+    const bool negative = IsNegativeTerm(term);
+    out += negative ? '-' : '+';
+    const Expr written = negative ? Negated(term) : term;
+    if (written->kind == Kind::kSum) {
+      EnclosedTo(written, out);
+    } else {
+      PrintTo(written, out);
+    }
+  }
+}
+
+void PrintTo(const Expr& e, std::string& out) {
+  switch (e->kind) {
+    case Kind::kNumber:
+      ProductTo(e->number, {}, out);
+      return;
+    case Kind::kSymbol:
+      out += e->name;
+      return;
+    case Kind::kFunction:
+      out += e->name;
+      EnclosedTo(e->operands[0], out);
+      return;
+    case Kind::kPower:
+      if (GoesBelow(e)) {
+        ProductTo(Rational(1), {&e, 1}, out);
+      } else {
+        PowerTo(e->operands[0], e->operands[1], out);
+      }
+      return;
+    case Kind::kProduct: {
+      const bool numbered = IsNumber(e->operands.front());
+      const Rational number = numbered ? e->operands.front()->number : Rational(1);
+      ProductTo(number, e->operands.subspan(numbered ? 1 : 0), out);
+      return;
+    }
+    case Kind::kSum:
+      SumTo(e, out);
+      return;
+  }
 }
 
 }  // namespace
 
 std::string Print(const Expr& e) {
-  switch (e->kind) {
-    case Kind::kNumber:
-      return PrintProduct(e->number, {});
-    case Kind::kSymbol:
-      return e->name;
-    case Kind::kFunction:
-      return e->name + Enclosed(Print(e->operands[0]));
-    case Kind::kPower:
-      if (IsNegativeExponent(e->operands[1])) return PrintProduct(Rational(1), {e});
-      return PrintPower(e->operands[0], e->operands[1]);
-    case Kind::kProduct: {
-      const bool numbered = IsNumber(e->operands.front());
-      const Rational number = numbered ? e->operands.front()->number : Rational(1);
-      return PrintProduct(number, {e->operands.begin() + (numbered ? 1 : 0), e->operands.end()});
-    }
-    case Kind::kSum: {
-      const std::vector<Expr> terms = TermsAsWritten(e);
-      std::string text = Print(terms.front());
-      for (std::size_t i = 1; i < terms.size(); ++i) {
-        const Expr& term = terms[i];
-        const bool negative = IsNegativeTerm(term);
-        text += negative ? '-' : '+';
-        const Expr written = negative ? Negated(term) : term;
-        text += written->kind == Kind::kSum ? Enclosed(Print(written)) : Print(written);
-      }
-      return text;
-    }
-  }
-  return {};
+  std::string text;
+  text.reserve(256);
+  PrintTo(e, text);
+  return text;
 }
 
 }  // namespace derive::simplify

@@ -1,15 +1,19 @@
 #include "reader.h"
 
-#include <vector>
+#include <array>
 
 #include "rules/function_table.h"
+#include "small_vector.h"
 #include "text/characters.h"
 
 namespace derive::simplify {
 
 namespace {
 
-Expr Negated(Expr e) { return MakeProduct({MinusOne(), std::move(e)}); }
+Expr Negated(Expr e) {
+  const std::array<Expr, 2> factors{MinusOne(), e};
+  return MakeProduct(factors);
+}
 
 class Reader {
  public:
@@ -31,7 +35,7 @@ class Reader {
 
   // [sign] term {sign term}
   std::optional<Expr> ReadSum() {
-    std::vector<Expr> terms;
+    SmallVector<Expr, 8> terms;
     do {
       const bool negative = Peek() == '-';
       if (IsSign(Peek())) ++pos_;
@@ -39,14 +43,15 @@ class Reader {
       if (!term) return std::nullopt;
       terms.push_back(negative ? Negated(*term) : *term);
     } while (IsSign(Peek()));
-    return terms.size() == 1 ? terms.front() : MakeSum(std::move(terms));
+    return terms.size() == 1 ? terms.front() : MakeSum(terms);
   }
 
   // factor {('*' | '/') factor}; a quotient is a product with a reciprocal.
   std::optional<Expr> ReadTerm() {
     std::optional<Expr> first = ReadFactor();
     if (!first) return std::nullopt;
-    std::vector<Expr> factors{*first};
+    SmallVector<Expr, 8> factors;
+    factors.push_back(*first);
     while (Peek() == '*' || Peek() == '/') {
       const bool divide = Peek() == '/';
       ++pos_;
@@ -54,7 +59,7 @@ class Reader {
       if (!next) return std::nullopt;
       factors.push_back(divide ? MakePower(*next, MinusOne()) : *next);
     }
-    return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
+    return factors.size() == 1 ? factors.front() : MakeProduct(factors);
   }
 
   // A factor may carry its own sign ("x*-2", "x^-2").
@@ -91,11 +96,11 @@ class Reader {
       pos_ += rule->name.size();
       std::optional<Expr> argument = ReadPrimary();
       if (!argument) return std::nullopt;
-      return MakeFunction(std::string(rule->name), *argument);
+      return MakeFunction(rule->name, *argument);
     }
     const std::size_t start = pos_;
     while (IsLetter(Peek()) && Peek() != 'x') ++pos_;
-    return MakeSymbol(std::string(text_.substr(start, pos_ - start)));
+    return MakeSymbol(text_.substr(start, pos_ - start));
   }
 
   // digits [. digits] [E [sign] digits]; one too large to hold exactly is
@@ -116,7 +121,7 @@ class Reader {
     if (const std::optional<Rational> value = Rational::FromDecimal(written)) {
       return MakeNumber(*value);
     }
-    return MakeSymbol(std::string(written));
+    return MakeSymbol(written);
   }
 
   std::string_view text_;

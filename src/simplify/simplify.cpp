@@ -9,6 +9,7 @@
 namespace derive::simplify {
 
 std::optional<std::string> Simplified(std::string_view derivative) {
+  const NodeScope scope;
   const std::optional<Expr> read = Read(derivative);
   if (!read) return std::nullopt;
   const std::optional<Expr> canonical = Canonical(*read);
@@ -17,6 +18,7 @@ std::optional<std::string> Simplified(std::string_view derivative) {
 }
 
 Value ValueAt(std::string_view text, Reading reading, double x) {
+  const NodeScope scope;
   const std::optional<Expr> read =
       reading == Reading::kInput ? Read(GroupQuotientsAsDeriveDoes(text)) : Read(text);
   if (!read) return {Value::Kind::kUndefined, 0.0};
@@ -24,6 +26,7 @@ Value ValueAt(std::string_view text, Reading reading, double x) {
 }
 
 std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {
+  const NodeScope scope;
   std::optional<Expr> tree = Read(derivative);
   if (!tree) return std::nullopt;
   if (simplify) {

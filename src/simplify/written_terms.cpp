@@ -14,19 +14,19 @@ bool IsNegativeTerm(const Expr& e) {
 Expr Negated(const Expr& e) {
   if (IsNumber(e)) return MakeNumber(e->number.Negated().value_or(e->number));
   if (e->kind != Kind::kProduct) return e;
-  std::vector<Expr> factors = e->operands;
+  SmallVector<Expr, 8> factors(e->operands);
   const std::optional<Rational> positive = factors.front()->number.Negated();
   if (!positive) return e;
   if (positive->IsOne()) {
-    factors.erase(factors.begin());
+    factors.Erase(0);
   } else {
     factors.front() = MakeNumber(*positive);
   }
-  return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
+  return factors.size() == 1 ? factors.front() : MakeProduct(factors);
 }
 
-std::vector<Expr> TermsAsWritten(const Expr& sum) {
-  std::vector<Expr> terms = sum->operands;
+SmallVector<Expr, 8> TermsAsWritten(const Expr& sum) {
+  SmallVector<Expr, 8> terms(sum->operands);
   const auto positive =
       std::find_if(terms.begin(), terms.end(), [](const Expr& t) { return !IsNegativeTerm(t); });
   if (positive != terms.end()) std::rotate(terms.begin(), positive, positive + 1);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include "expression.h"
+#include "small_vector.h"
 
 namespace derive::simplify {
 
@@ -19,6 +18,6 @@ namespace derive::simplify {
 // The terms of a sum in the order they are written: as they stand, except
 // that a sum does not begin with a minus when a term can stand first
 // without one (1-x^2, not -x^2+1).
-[[nodiscard]] std::vector<Expr> TermsAsWritten(const Expr& sum);
+[[nodiscard]] SmallVector<Expr, 8> TermsAsWritten(const Expr& sum);
 
 }  // namespace derive::simplify
