@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "small_vector.h"
+#include "written_terms.h"
 
 namespace derive::simplify {
 
@@ -23,25 +25,10 @@ struct ScaledTerm {
   Expr term;
 };
 
-Rational CoefficientOf(const Expr& term) {
-  if (IsNumber(term)) return term->number;
-  if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
-    return term->operands.front()->number;
-  }
-  return Rational(1);
-}
-
 // A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
 std::pair<Expr, Expr> SplitPower(const Expr& factor) {
   if (factor->kind == Kind::kPower) return {factor->operands[0], factor->operands[1]};
   return {factor, One()};
-}
-
-// The factors of a term after its number: a product's, or the term itself.
-std::span<const Expr> FactorsAfterNumber(const Expr& term) {
-  if (term->kind != Kind::kProduct) return {&term, 1};
-  const std::span<const Expr> factors = term->operands;
-  return IsNumber(factors.front()) ? factors.subspan(1) : factors;
 }
 
 // What orders the terms of a sum, worked out once per term: terms with x
@@ -109,19 +96,70 @@ void SortTerms(ExprList& terms) {
 Maybe CanonicalSum(std::span<const Expr> given);
 Maybe CanonicalProduct(std::span<const Expr> given);
 Maybe CanonicalPower(const Expr& base, const Expr& exponent);
+Maybe NumberToThe(const Rational& base, const Expr& exponent);
 
-// coefficient times the rest of a canonical term that is no number: the
-// number goes in front of the rest's factors, which are in order already.
-Expr Scaled(const Rational& coefficient, const Expr& term) {
+// A canonical sum as a number times a sum whose numbers have no common
+// factor and whose first term has no minus: 2*x+2 is 2 and x+1, 1-x is
+// -1 and x-1, x/2+3/2 is 1/2 and x+3. A sum that is a factor, or the base
+// of a whole power, is kept so, whatever its number, so that like products
+// meet; the printer takes the number back in where that is shorter.
+struct Content {
+  Rational number;
+  Expr sum;
+};
+
+Content ContentOf(const Expr& sum) {
+  std::int64_t divisor = 0;   // of the numerators
+  std::int64_t multiple = 1;  // of the denominators
+  for (const Expr& term : sum->operands) {
+    const Rational c = CoefficientOf(term);
+    divisor = std::gcd(divisor, c.Numerator());
+    const std::int64_t step = c.Denominator() / std::gcd(multiple, c.Denominator());
+    if (__builtin_mul_overflow(multiple, step, &multiple)) return {Rational(1), sum};
+  }
+  const bool negative = IsNegativeTerm(sum->operands.front());
+  const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
+  if (!number || number->IsOne()) return {Rational(1), sum};
+  const std::optional<Rational> inverse = number->Reciprocal();
+  const std::optional<Expr> primitive = inverse ? SumTimes(sum, *inverse) : std::nullopt;
+  if (!primitive) return {Rational(1), sum};
+  (*primitive)->written = *number;
+  return {*number, *primitive};
+}
+
+// The exponent u of a term c*e^u.
+std::optional<Expr> ExponentOfE(const Expr& term) {
   const std::span<const Expr> rest = FactorsAfterNumber(term);
-  if (coefficient == CoefficientOf(term)) return term;
-  if (coefficient.IsOne() && rest.size() == 1) return rest.front();
-  ExprList factors;
-  if (!coefficient.IsOne()) factors.push_back(MakeNumber(coefficient));
-  factors.Append(rest);
-  Expr product = MakeProduct(factors);
-  product->canonical = true;
-  return product;
+  if (rest.size() != 1 || rest.front()->kind != Kind::kPower) return std::nullopt;
+  const Expr& base = rest.front()->operands[0];
+  if (base->kind != Kind::kSymbol || base->name != "e") return std::nullopt;
+  return rest.front()->operands[1];
+}
+
+// Whether a canonical expression is written with a minus in front.
+bool StartsWithMinus(const Expr& e) {
+  return IsNegativeTerm(e->kind == Kind::kSum ? e->operands.front() : e);
+}
+
+// c*e^u+c*e^(-u) is 2*c*cosh(u) and c*e^u-c*e^(-u) is 2*c*sinh(u): the
+// engine writes the hyperbolic functions' derivatives through e^u. Of u and
+// -u, the one written without a minus in front is taken.
+Maybe HyperbolicOf(const Expr& first, const Expr& second) {
+  const std::optional<Expr> a = ExponentOfE(first);
+  const std::optional<Expr> b = ExponentOfE(second);
+  if (!a || !b) return std::nullopt;
+  const Rational c = CoefficientOf(first);
+  const Rational d = CoefficientOf(second);
+  const bool same = c == d;
+  if (!same && !(c.Negated() == d)) return std::nullopt;
+  const Maybe negated = CanonicalProduct(std::array<Expr, 2>{MinusOne(), *a});
+  if (!negated || Compare(*negated, *b) != 0) return std::nullopt;
+  const bool fromSecond = StartsWithMinus(*a) && !StartsWithMinus(*b);
+  // c*(e^a-e^(-a)) is 2*c*sinh(a), and -2*c*sinh(-a).
+  const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2));
+  if (!twice) return std::nullopt;
+  const Expr function = MakeFunction(same ? "cosh" : "sinh", fromSecond ? *b : *a);
+  return CanonicalProduct(std::array<Expr, 2>{MakeNumber(*twice), function});
 }
 
 Maybe CanonicalSum(std::span<const Expr> given) {
@@ -170,7 +208,10 @@ Maybe CanonicalSum(std::span<const Expr> given) {
   }
   ExprList kept;
   for (const ScaledTerm& term : combined) {
-    if (!term.coefficient.IsZero()) kept.push_back(Scaled(term.coefficient, term.term));
+    if (!term.coefficient.IsZero()) kept.push_back(WithCoefficient(term.coefficient, term.term));
+  }
+  if (constant.IsZero() && kept.size() == 2) {
+    if (Maybe hyperbolic = HyperbolicOf(kept[0], kept[1])) return hyperbolic;
   }
   SortTerms(kept);
   if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(constant));
@@ -240,6 +281,15 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
       const std::optional<Rational> product = coefficient.Times((*power)->number);
       if (!product) return std::nullopt;
       coefficient = *product;
+    } else if ((*power)->kind == Kind::kSum) {
+      // 2*x+2 as a factor is 2*(x+1), so that like products meet.
+      const Content content = ContentOf(*power);
+      const std::optional<Rational> product = coefficient.Times(content.number);
+      if (!product) return std::nullopt;
+      coefficient = *product;
+      // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
+      regroup = regroup || !content.number.IsOne();
+      kept.push_back(content.sum);
     } else {
       regroup = regroup || (*power)->kind == Kind::kProduct ||
                 Compare(SplitPower(*power).first, base) != 0;
@@ -253,6 +303,10 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
   }
   SortFactors(kept);
   if (kept.empty()) return MakeNumber(coefficient);
+  // A number times one sum is the sum with the number spread over it.
+  if (kept.size() == 1 && kept.front()->kind == Kind::kSum && !coefficient.IsOne()) {
+    if (const std::optional<Expr> spread = SumTimes(kept.front(), coefficient)) return spread;
+  }
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
   if (!coefficient.IsOne()) kept.PushFront(MakeNumber(coefficient));
   return MakeProduct(kept);
@@ -285,6 +339,25 @@ Maybe PowerOfLogarithm(const Expr& exponent) {
   return CanonicalPower((*logarithm)->operands[0], *power);
 }
 
+// A number to a canonical power: folded when the power is whole, 0 for 0
+// to a positive power, and (1/q)^u is q^(-u), which people read at once.
+Maybe NumberToThe(const Rational& base, const Expr& exponent) {
+  const Expr written = MakeNumber(base);
+  if (base.IsOne()) return written;
+  if (IsNumber(exponent) && exponent->number.IsInteger()) {
+    const std::optional<Rational> value = base.ToThe(exponent->number.Numerator());
+    if (!value) return std::nullopt;  // 0 to a negative power, or too large
+    return MakeNumber(*value);
+  }
+  if (base.IsZero() && IsNumber(exponent) && !exponent->number.IsNegative()) return Zero();
+  if (base.Numerator() == 1) {
+    const Maybe negated = CanonicalProduct(std::array<Expr, 2>{MinusOne(), exponent});
+    if (!negated) return std::nullopt;
+    return CanonicalPower(MakeNumber(base.Denominator()), *negated);
+  }
+  return MakePower(written, exponent);
+}
+
 // base^exponent for canonical operands.
 Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 0)) return One();
@@ -298,14 +371,14 @@ Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
   if (wholeExponent && exponent->number.Numerator() % 2 == 0 && IsFunction(base, "abs")) {
     return CanonicalPower(base->operands[0], exponent);
   }
-  if (IsNumber(base)) {
-    if (base->number.IsOne()) return base;
-    if (wholeExponent) {
-      const std::optional<Rational> value = base->number.ToThe(exponent->number.Numerator());
-      if (!value) return std::nullopt;  // 0 to a negative power, or too large
-      return MakeNumber(*value);
-    }
-    return MakePower(base, exponent);
+  if (IsNumber(base)) return NumberToThe(base->number, exponent);
+  // (u^a)^b is u^(a*b) for a number a that is not whole: u^a is defined
+  // only where u >= 0, and there the powers multiply.
+  if (base->kind == Kind::kPower && IsNumber(base->operands[1]) &&
+      !base->operands[1]->number.IsInteger()) {
+    const Maybe product = CanonicalProduct(std::array<Expr, 2>{base->operands[1], exponent});
+    if (!product) return std::nullopt;
+    return CanonicalPower(base->operands[0], *product);
   }
   if (!wholeExponent) return MakePower(base, exponent);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
@@ -318,6 +391,15 @@ Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
     ExprList spread;
     for (const Expr& factor : base->operands) spread.push_back(MakePower(factor, exponent));
     return CanonicalProduct(spread);
+  }
+  // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
+  if (base->kind == Kind::kSum) {
+    const Content content = ContentOf(base);
+    const std::optional<Rational> number = content.number.ToThe(exponent->number.Numerator());
+    if (!content.number.IsOne() && number) {
+      return CanonicalProduct(
+          std::array<Expr, 2>{MakeNumber(*number), MakePower(content.sum, exponent)});
+    }
   }
   return MakePower(base, exponent);
 }
@@ -346,6 +428,12 @@ Maybe CanonicalOf(const Expr& e) {
       if (!argument) return std::nullopt;
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
       if (e->name == "sqrt") return CanonicalPower(*argument, MakeNumber(*Rational::Of(1, 2)));
+      // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
+      if (e->name == "ln" && IsNumber(*argument) && (*argument)->number.Numerator() == 1 &&
+          !(*argument)->number.IsInteger()) {
+        const Expr logarithm = MakeFunction(e->name, MakeNumber((*argument)->number.Denominator()));
+        return CanonicalProduct(std::array<Expr, 2>{MinusOne(), logarithm});
+      }
       return MakeFunction(e->name, *argument);
     }
   }

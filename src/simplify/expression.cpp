@@ -121,7 +121,7 @@ Expr MinusOne() { return SmallNumber(-1); }
 
 Expr MakeSymbol(std::string_view name) {
   if (name == "x") {
-    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}};
+    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}};
     return &x;
   }
   char* copy = static_cast<char*>(ThreadArena().Allocate(name.size()));

@@ -31,6 +31,12 @@ struct Node {
   // kSum: the terms; kProduct: the factors; kPower: base and exponent;
   // kFunction: the argument.
   std::span<const Expr> operands;
+  // kSum taken out of a factor c*s with no common number left (2*x+2 as 2
+  // and x+1): the number it was written with, so that it can be printed so
+  // again. Not part of what the node means; Compare leaves it out.
+  mutable Rational written{1};
+  // Its text, once printed: a node prints alike wherever it stands.
+  mutable std::string_view printed;
 };
 
 // Every node made on a thread while a scope lives there is given back at

@@ -1,6 +1,10 @@
 #include "printer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "small_vector.h"
 #include "written_terms.h"
@@ -75,31 +79,58 @@ void BelowTo(const Expr& factor, std::string& out) {
   PowerTo(factor->operands[0], Negated(factor->operands[1]), out);
 }
 
+// x^(k-1) written x^k/x, as people write it, where that is shorter: the
+// exponent loses "-1" and its parentheses, the denominator gains x and a
+// '*' or a '/'. Only for a base that is a symbol of one or two letters and
+// an exponent that is an atom and 1 (k-1, not 2*k-1).
+std::optional<Expr> ExponentWithoutMinusOne(const Expr& factor) {
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSymbol) return {};
+  if (factor->operands[0]->name.size() > 2) return {};
+  const Expr& exponent = factor->operands[1];
+  if (exponent->kind != Kind::kSum || exponent->operands.size() != 2) return {};
+  if (!IsNumber(exponent->operands[1], -1) || !IsAtom(exponent->operands[0])) return {};
+  return exponent->operands[0];
+}
+
+// How one factor of a product is written: above the line, below it with its
+// exponent made positive, or above with x^k and below with x.
+enum class Place : unsigned char { kAbove, kBelow, kSplit };
+
 // number * factors as one numerator over one denominator.
-void ProductTo(const Rational& number, std::span<const Expr> factors, std::string& out) {
+void PlainProductTo(const Rational& number, std::span<const Expr> factors, std::string& out) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
-  if (p < 0) out += '-';
   const std::int64_t magnitude = p < 0 ? -p : p;
+  SmallVector<Place, 8> places;
   std::size_t above = 0;
   std::size_t below = q != 1 ? 1 : 0;
   for (const Expr& factor : factors) {
-    if (GoesBelow(factor)) {
+    places.push_back(GoesBelow(factor) ? Place::kBelow : Place::kAbove);
+    below += GoesBelow(factor) ? 1 : 0;
+    above += GoesBelow(factor) ? 0 : 1;
+  }
+  // A second factor below costs "(*)", a first or a third only the sign.
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kAbove && below != 1 && ExponentWithoutMinusOne(factors[i])) {
+      places[i] = Place::kSplit;
       ++below;
-    } else {
-      ++above;
     }
   }
+  if (p < 0) out += '-';
   bool first = true;
   if (magnitude != 1 || above == 0) {
     out += std::to_string(magnitude);
     first = false;
   }
-  for (const Expr& factor : factors) {
-    if (GoesBelow(factor)) continue;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kBelow) continue;
     if (!first) out += '*';
     first = false;
-    FactorTo(factor, out);
+    if (places[i] == Place::kSplit) {
+      PowerTo(factors[i]->operands[0], *ExponentWithoutMinusOne(factors[i]), out);
+    } else {
+      FactorTo(factors[i], out);
+    }
   }
   if (below == 0) return;
   out += '/';
@@ -109,13 +140,144 @@ void ProductTo(const Rational& number, std::span<const Expr> factors, std::strin
     out += std::to_string(q);
     first = false;
   }
-  for (const Expr& factor : factors) {
-    if (!GoesBelow(factor)) continue;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kAbove) continue;
     if (!first) out += '*';
     first = false;
-    BelowTo(factor, out);
+    if (places[i] == Place::kSplit) {
+      out += factors[i]->operands[0]->name;
+    } else {
+      BelowTo(factors[i], out);
+    }
   }
   if (below > 1) out += ')';
+}
+
+// The same product with its number, or a part of it, taken into one sum
+// factor or power of a sum: 3*(x+1)*y as (3*x+3)*y, (x+3)*y/2 as
+// (x/2+3/2)*y, -1/(x^2-1) as 1/(1-x^2), (1000*x+1)^2/1000000 as
+// (x+1/1000)^2. The canonical form keeps such sums without a common
+// number, so that like products meet; people write them either way.
+struct SumPower {
+  Expr sum;
+  std::int64_t exponent;
+};
+
+std::optional<SumPower> AsSumPower(const Expr& factor) {
+  if (factor->kind == Kind::kSum) return SumPower{factor, 1};
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSum) return std::nullopt;
+  const Expr& exponent = factor->operands[1];
+  if (!IsNumber(exponent) || !exponent->number.IsInteger()) return std::nullopt;
+  return SumPower{factor->operands[0], exponent->number.Numerator()};
+}
+
+// The whole number m with m^n = value, if there is one.
+std::int64_t ExactRoot(std::int64_t value, std::int64_t n) {
+  if (n == 1 || value <= 1) return value;
+  const auto guess = static_cast<std::int64_t>(
+      std::llround(std::pow(static_cast<double>(value), 1.0 / static_cast<double>(n))));
+  for (std::int64_t m = std::max<std::int64_t>(guess - 1, 1); m <= guess + 1; ++m) {
+    if (Rational(m).ToThe(n) == Rational(value)) return m;
+  }
+  return 1;
+}
+
+// The numbers t that may go into the sum s of a factor s^n, leaving
+// number/t^n outside: first the number s was written with, then those that
+// clear the n-th roots of the number's numerator or denominator, then
+// those that leave the first or last term of s with the number 1.
+SmallVector<Rational, 16> PartsFor(const Rational& number, const SumPower& power) {
+  const std::int64_t n = power.exponent;
+  const std::int64_t size = n < 0 ? -n : n;
+  const std::int64_t p = number.Numerator() < 0 ? -number.Numerator() : number.Numerator();
+  const std::int64_t a = ExactRoot(p, size);
+  const std::int64_t b = ExactRoot(number.Denominator(), size);
+  SmallVector<Rational, 16> parts;
+  const auto add = [&](std::optional<Rational> part) {
+    if (part && !part->IsOne()) parts.push_back(*part);
+  };
+  add(power.sum->written);
+  for (const std::int64_t sign : {1, -1}) {
+    for (const auto& [above, below] : {std::pair{a, b}, {1, b}, {a, 1}}) {
+      add(n > 0 ? Rational::Of(sign * above, below) : Rational::Of(sign * below, above));
+    }
+    for (const Expr& term : {power.sum->operands.front(), power.sum->operands.back()}) {
+      const Rational c = CoefficientOf(term);
+      add(Rational::Of(sign * c.Denominator(), c.Numerator()));
+    }
+  }
+  return parts;
+}
+
+// Whether some other factor is a power of this sum: the reader would
+// merge them, so the number stays outside.
+bool MeetsAnother(const Expr& sum, std::span<const Expr> factors, std::size_t skip) {
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (i == skip) continue;
+    const Expr& base = factors[i]->kind == Kind::kPower ? factors[i]->operands[0] : factors[i];
+    if (Compare(base, sum) == 0) return true;
+  }
+  return false;
+}
+
+// The product with the part t taken into the sum of factor i, s^n
+// becoming (t*s)^n and the number number/t^n; nothing when it does not
+// fit or another factor is a power of t*s, which the reader would merge.
+struct Taken {
+  Rational number;
+  Expr factor;
+};
+
+std::optional<Taken> PartTakenIn(const Rational& number, std::span<const Expr> factors,
+                                 std::size_t i, const Rational& part) {
+  const SumPower power = *AsSumPower(factors[i]);
+  const std::optional<Rational> raised = part.ToThe(power.exponent);
+  const std::optional<Rational> inverse = raised ? raised->Reciprocal() : std::nullopt;
+  const std::optional<Rational> rest = inverse ? number.Times(*inverse) : std::nullopt;
+  const std::optional<Expr> scaled = SumTimes(power.sum, part);
+  if (!rest || !scaled || MeetsAnother(*scaled, factors, i)) return std::nullopt;
+  return Taken{*rest, power.exponent == 1 ? *scaled : MakePower(*scaled, factors[i]->operands[1])};
+}
+
+// A product as the shortest of the forms with its number, or parts of it,
+// taken into its sum factors: step by step, the one factor and part that
+// make the text shortest (the first of equals), until none does.
+void ProductTo(const Rational& number, std::span<const Expr> factors, std::string& out) {
+  if (number.IsOne()) {
+    PlainProductTo(number, factors, out);
+    return;
+  }
+  Rational outside = number;
+  SmallVector<Expr, 8> changed(factors);
+  SmallVector<bool, 8> done;
+  for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
+  std::string best;
+  PlainProductTo(outside, changed, best);
+  while (!outside.IsOne()) {
+    std::optional<std::size_t> chosen;
+    Taken step{outside, nullptr};
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+      if (done[i]) continue;
+      for (const Rational& part : PartsFor(outside, *AsSumPower(factors[i]))) {
+        const std::optional<Taken> taken = PartTakenIn(outside, changed, i, part);
+        if (!taken) continue;
+        const Expr kept = changed[i];
+        changed[i] = taken->factor;
+        std::string text;
+        PlainProductTo(taken->number, changed, text);
+        changed[i] = kept;
+        if (text.size() >= best.size()) continue;
+        best = std::move(text);
+        chosen = i;
+        step = *taken;
+      }
+    }
+    if (!chosen) break;
+    changed[*chosen] = step.factor;
+    done[*chosen] = true;
+    outside = step.number;
+  }
+  out += best;
 }
 
 void SumTo(const Expr& e, std::string& out) {
@@ -134,7 +296,7 @@ void SumTo(const Expr& e, std::string& out) {
   }
 }
 
-void PrintTo(const Expr& e, std::string& out) {
+void PrintUncachedTo(const Expr& e, std::string& out) {
   switch (e->kind) {
     case Kind::kNumber:
       ProductTo(e->number, {}, out);
@@ -147,7 +309,7 @@ void PrintTo(const Expr& e, std::string& out) {
       EnclosedTo(e->operands[0], out);
       return;
     case Kind::kPower:
-      if (GoesBelow(e)) {
+      if (GoesBelow(e) || ExponentWithoutMinusOne(e)) {
         ProductTo(Rational(1), {&e, 1}, out);
       } else {
         PowerTo(e->operands[0], e->operands[1], out);
@@ -163,6 +325,25 @@ void PrintTo(const Expr& e, std::string& out) {
       SumTo(e, out);
       return;
   }
+}
+
+// Each node is printed once: its text is kept with it in the arena, so that
+// the forms a product is tried in cost no more than their own characters.
+void PrintTo(const Expr& e, std::string& out) {
+  if (e->kind == Kind::kNumber || e->kind == Kind::kSymbol) {
+    PrintUncachedTo(e, out);  // short, and shared by threads
+    return;
+  }
+  if (e->printed.data() != nullptr) {
+    out += e->printed;
+    return;
+  }
+  const std::size_t start = out.size();
+  PrintUncachedTo(e, out);
+  const std::size_t length = out.size() - start;
+  char* kept = static_cast<char*>(AllocateInArena(length));
+  out.copy(kept, length, start);
+  e->printed = std::string_view(kept, length);
 }
 
 }  // namespace
