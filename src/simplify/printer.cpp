@@ -194,7 +194,10 @@ SmallVector<Rational, 16> PartsFor(const Rational& number, const SumPower& power
   const std::int64_t b = ExactRoot(number.Denominator(), size);
   SmallVector<Rational, 16> parts;
   const auto add = [&](std::optional<Rational> part) {
-    if (part && !part->IsOne()) parts.push_back(*part);
+    if (!part || part->IsOne() || std::find(parts.begin(), parts.end(), *part) != parts.end()) {
+      return;
+    }
+    parts.push_back(*part);
   };
   add(power.sum->written);
   for (const std::int64_t sign : {1, -1}) {
