@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "printer.h"
 #include "small_vector.h"
 #include "written_terms.h"
 
@@ -93,6 +94,7 @@ void SortTerms(ExprList& terms) {
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
+Maybe CanonicalPart(const Expr& e);
 Maybe CanonicalSum(std::span<const Expr> given);
 Maybe CanonicalProduct(std::span<const Expr> given);
 Maybe CanonicalPower(const Expr& base, const Expr& exponent);
@@ -162,26 +164,92 @@ Maybe HyperbolicOf(const Expr& first, const Expr& second) {
   return CanonicalProduct(std::array<Expr, 2>{MakeNumber(*twice), function});
 }
 
+// A term c*s*r of a sum s and factors r of which one goes below the line,
+// as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
+// the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
+// what it shares with v cancelled. The number c has no say, so that a sum
+// scaled by a number is spread as the same sum read back. Nothing when the
+// spread form is not shorter.
+Maybe SpreadQuotient(const Expr& term) {
+  if (term->kind != Kind::kProduct) return std::nullopt;
+  const std::span<const Expr> factors = FactorsAfterNumber(term);
+  const auto below = [](const Expr& f) {
+    return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]);
+  };
+  const auto sum = [](const Expr& f) { return f->kind == Kind::kSum; };
+  if (std::none_of(factors.begin(), factors.end(), below) ||
+      std::none_of(factors.begin(), factors.end(), sum)) {
+    return std::nullopt;
+  }
+  // Only a term that shares a base with a factor below the line can lose
+  // something; without one the spread form only repeats the denominator.
+  const auto cancels = [&](const Expr& inner) {
+    return std::any_of(factors.begin(), factors.end(), [&](const Expr& f) {
+      if (!below(f)) return false;
+      const std::span<const Expr> parts = FactorsAfterNumber(inner);
+      return std::any_of(parts.begin(), parts.end(), [&](const Expr& part) {
+        return Compare(SplitPower(part).first, f->operands[0]) == 0;
+      });
+    });
+  };
+  const Expr rest = factors.size() == term->operands.size() ? term : MakeProduct(factors);
+  rest->canonical = true;
+  Maybe best;
+  // A tie goes to the spread form: its terms may meet others of the sum.
+  std::size_t shortest = Print(rest).size() + 1;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (!sum(factors[i])) continue;
+    const std::span<const Expr> inners = factors[i]->operands;
+    if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
+    ExprList terms;
+    for (const Expr& inner : factors[i]->operands) {
+      ExprList parts(factors);
+      parts[i] = inner;
+      terms.push_back(MakeProduct(parts));
+    }
+    const Maybe spread = CanonicalSum(terms);
+    if (!spread) continue;
+    const std::size_t size = Print(*spread).size();
+    if (size >= shortest) continue;
+    shortest = size;
+    best = spread;
+  }
+  const Rational coefficient = CoefficientOf(term);
+  if (!best || coefficient.IsOne()) return best;
+  return CanonicalProduct(std::array<Expr, 2>{MakeNumber(coefficient), *best});
+}
+
 Maybe CanonicalSum(std::span<const Expr> given) {
   // Flatten and take the canonical form of every term. A term that is a
   // number times a sum is spread over its terms, -(x+1) as -x-1, so that
   // like terms meet.
-  ExprList terms;
+  ExprList flat;
   for (const Expr& term : given) {
-    const Maybe canonical = Canonical(term);
+    const Maybe canonical = CanonicalPart(term);
     if (!canonical) return std::nullopt;
     const Expr& t = *canonical;
     if (t->kind == Kind::kSum) {
-      terms.Append(t->operands);
+      flat.Append(t->operands);
     } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
                t->operands[1]->kind == Kind::kSum) {
       for (const Expr& inner : t->operands[1]->operands) {
         const Maybe scaled = CanonicalProduct(std::array<Expr, 2>{t->operands[0], inner});
         if (!scaled) return std::nullopt;
-        terms.push_back(*scaled);
+        flat.push_back(*scaled);
       }
     } else {
-      terms.push_back(t);
+      flat.push_back(t);
+    }
+  }
+  // Every term, wherever it came from, is spread where that is shorter, so
+  // that the sum read back from its text is spread alike.
+  ExprList terms;
+  for (const Expr& term : flat) {
+    const Maybe spread = SpreadQuotient(term);
+    if (spread && (*spread)->kind == Kind::kSum) {
+      terms.Append((*spread)->operands);
+    } else {
+      terms.push_back(spread.value_or(term));
     }
   }
   // Like terms share their rest: add their numbers.
@@ -222,7 +290,7 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors;
   for (const Expr& factor : given) {
-    const Maybe canonical = Canonical(factor);
+    const Maybe canonical = CanonicalPart(factor);
     if (!canonical) return std::nullopt;
     if ((*canonical)->kind == Kind::kProduct) {
       factors.Append((*canonical)->operands);
@@ -404,10 +472,6 @@ Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
   return MakePower(base, exponent);
 }
 
-}  // namespace
-
-namespace {
-
 Maybe CanonicalOf(const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
@@ -418,13 +482,13 @@ Maybe CanonicalOf(const Expr& e) {
     case Kind::kProduct:
       return CanonicalProduct(e->operands);
     case Kind::kPower: {
-      const Maybe base = Canonical(e->operands[0]);
-      const Maybe exponent = Canonical(e->operands[1]);
+      const Maybe base = CanonicalPart(e->operands[0]);
+      const Maybe exponent = CanonicalPart(e->operands[1]);
       if (!base || !exponent) return std::nullopt;
       return CanonicalPower(*base, *exponent);
     }
     case Kind::kFunction: {
-      const Maybe argument = Canonical(e->operands[0]);
+      const Maybe argument = CanonicalPart(e->operands[0]);
       if (!argument) return std::nullopt;
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
       if (e->name == "sqrt") return CanonicalPower(*argument, MakeNumber(*Rational::Of(1, 2)));
@@ -440,15 +504,26 @@ Maybe CanonicalOf(const Expr& e) {
   return std::nullopt;
 }
 
-}  // namespace
-
-Maybe Canonical(const Expr& e) {
+Maybe CanonicalPart(const Expr& e) {
   // The rules take canonical forms apart and put them together again; a
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
   Maybe canonical = CanonicalOf(e);
   if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
+  return canonical;
+}
+
+}  // namespace
+
+// A whole expression is a term of no sum: it is spread as a term would be.
+Maybe Canonical(const Expr& e) {
+  const Maybe canonical = CanonicalPart(e);
+  if (!canonical) return std::nullopt;
+  if (const Maybe spread = SpreadQuotient(*canonical)) {
+    (*spread)->canonical = true;
+    return spread;
+  }
   return canonical;
 }
 

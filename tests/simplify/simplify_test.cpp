@@ -76,6 +76,10 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"sqrt(sqrt(x))", "1/(4*x^(3/4))"},
            {"0.5^x", "-ln(2)/2^x"},
            {"ln(0.5*x)", "1/x"},
+           // a quotient spread into terms where they cancel with its denominator
+           {"(2*x^2-b*x)/x^3", "2*b/x^3-2/x^2"},
+           {"sin(x)/x^2", "cos(x)/x^2-2*sin(x)/x^3"},
+           {"x/(x^2+1)", "(1-x^2)/(x^2+1)^2"},
        }) {
     EXPECT_EQ(SimplifiedDerivative(c.expression), c.simplified) << c.expression;
   }
