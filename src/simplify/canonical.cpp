@@ -314,18 +314,18 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
       coefficient = *product;
       continue;
     }
-    std::pair<Expr, Expr> split = SplitPower(factor);
+    const std::pair<Expr, Expr> split = SplitPower(factor);
     const auto same = std::find_if(powers.begin(), powers.end(), [&](const Powers& power) {
       return Compare(power.base, split.first) == 0;
     });
     if (same == powers.end()) {
-      powers.push_back({std::move(split.first), std::move(split.second), {}});
+      powers.push_back({split.first, split.second, {}});
     } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
       const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
       if (!sum) return std::nullopt;
       same->exponent = MakeNumber(*sum);
     } else {
-      same->more.push_back(std::move(split.second));
+      same->more.push_back(split.second);
     }
   }
   if (coefficient.IsZero()) return Zero();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -49,13 +48,13 @@ class SmallVector {
   void PushFront(const T& value) {
     Reserve(size_ + 1);
     T* d = data();
-    std::memmove(static_cast<void*>(d + 1), d, size_ * sizeof(T));
+    std::copy_backward(d, d + size_, d + size_ + 1);
     d[0] = value;
     ++size_;
   }
   void Erase(std::size_t i) {
     T* d = data();
-    std::memmove(static_cast<void*>(d + i), d + i + 1, (size_ - i - 1) * sizeof(T));
+    std::copy(d + i + 1, d + size_, d + i);
     --size_;
   }
   void Truncate(std::size_t size) { size_ = std::min(size_, size); }
@@ -64,8 +63,10 @@ class SmallVector {
   void Reserve(std::size_t wanted) {
     if (wanted <= capacity_) return;
     const std::size_t capacity = std::max(wanted, capacity_ * 2);
-    T* grown = static_cast<T*>(AllocateInArena(capacity * sizeof(T)));
-    std::memcpy(static_cast<void*>(grown), data(), size_ * sizeof(T));
+    // T is a pointer at times (Expr): its own size is the one meant.
+    T* grown = static_cast<T*>(
+        AllocateInArena(capacity * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
+    std::copy(data(), data() + size_, grown);
     heap_ = grown;
     capacity_ = capacity;
   }
