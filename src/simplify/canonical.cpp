@@ -78,8 +78,8 @@ bool FactorBefore(const FactorKey& a, const FactorKey& b) {
   return Compare(a.factor, b.factor) < 0;
 }
 
-void SortFactors(ExprList& factors) {
-  SmallVector<FactorKey, 8> keys;
+void SortFactors(Arena& arena, ExprList& factors) {
+  SmallVector<FactorKey, 8> keys(arena);
   for (const Expr& factor : factors) {
     keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
   }
@@ -87,18 +87,18 @@ void SortFactors(ExprList& factors) {
   for (std::size_t i = 0; i < keys.size(); ++i) factors[i] = keys[i].factor;
 }
 
-void SortTerms(ExprList& terms) {
-  SmallVector<TermKey, 8> keys;
+void SortTerms(Arena& arena, ExprList& terms) {
+  SmallVector<TermKey, 8> keys(arena);
   for (const Expr& term : terms) keys.push_back(KeyOf(term));
   std::sort(keys.begin(), keys.end(), TermBefore);
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
-Maybe CanonicalPart(const Expr& e);
-Maybe CanonicalSum(std::span<const Expr> given);
-Maybe CanonicalProduct(std::span<const Expr> given);
-Maybe CanonicalPower(const Expr& base, const Expr& exponent);
-Maybe NumberToThe(const Rational& base, const Expr& exponent);
+Maybe CanonicalPart(Arena& arena, const Expr& e);
+Maybe CanonicalSum(Arena& arena, std::span<const Expr> given);
+Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given);
+Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent);
+Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
 
 // A canonical sum as a number times a sum whose numbers have no common
 // factor and whose first term has no minus: 2*x+2 is 2 and x+1, 1-x is
@@ -110,7 +110,7 @@ struct Content {
   Expr sum;
 };
 
-Content ContentOf(const Expr& sum) {
+Content ContentOf(Arena& arena, const Expr& sum) {
   std::int64_t divisor = 0;   // of the numerators
   std::int64_t multiple = 1;  // of the denominators
   for (const Expr& term : sum->operands) {
@@ -123,7 +123,7 @@ Content ContentOf(const Expr& sum) {
   const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
   if (!number || number->IsOne()) return {Rational(1), sum};
   const std::optional<Rational> inverse = number->Reciprocal();
-  const std::optional<Expr> primitive = inverse ? SumTimes(sum, *inverse) : std::nullopt;
+  const std::optional<Expr> primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
   if (!primitive) return {Rational(1), sum};
   (*primitive)->written = *number;
   return {*number, *primitive};
@@ -146,7 +146,7 @@ bool StartsWithMinus(const Expr& e) {
 // c*e^u+c*e^(-u) is 2*c*cosh(u) and c*e^u-c*e^(-u) is 2*c*sinh(u): the
 // engine writes the hyperbolic functions' derivatives through e^u. Of u and
 // -u, the one written without a minus in front is taken.
-Maybe HyperbolicOf(const Expr& first, const Expr& second) {
+Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
   const std::optional<Expr> a = ExponentOfE(first);
   const std::optional<Expr> b = ExponentOfE(second);
   if (!a || !b) return std::nullopt;
@@ -154,14 +154,14 @@ Maybe HyperbolicOf(const Expr& first, const Expr& second) {
   const Rational d = CoefficientOf(second);
   const bool same = c == d;
   if (!same && !(c.Negated() == d)) return std::nullopt;
-  const Maybe negated = CanonicalProduct(std::array<Expr, 2>{MinusOne(), *a});
+  const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), *a});
   if (!negated || Compare(*negated, *b) != 0) return std::nullopt;
   const bool fromSecond = StartsWithMinus(*a) && !StartsWithMinus(*b);
   // c*(e^a-e^(-a)) is 2*c*sinh(a), and -2*c*sinh(-a).
   const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2));
   if (!twice) return std::nullopt;
-  const Expr function = MakeFunction(same ? "cosh" : "sinh", fromSecond ? *b : *a);
-  return CanonicalProduct(std::array<Expr, 2>{MakeNumber(*twice), function});
+  const Expr function = MakeFunction(arena, same ? "cosh" : "sinh", fromSecond ? *b : *a);
+  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *twice), function});
 }
 
 // A term c*s*r of a sum s and factors r of which one goes below the line,
@@ -170,7 +170,7 @@ Maybe HyperbolicOf(const Expr& first, const Expr& second) {
 // what it shares with v cancelled. The number c has no say, so that a sum
 // scaled by a number is spread as the same sum read back. Nothing when the
 // spread form is not shorter.
-Maybe SpreadQuotient(const Expr& term) {
+Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   if (term->kind != Kind::kProduct) return std::nullopt;
   const std::span<const Expr> factors = FactorsAfterNumber(term);
   const auto below = [](const Expr& f) {
@@ -192,40 +192,40 @@ Maybe SpreadQuotient(const Expr& term) {
       });
     });
   };
-  const Expr rest = factors.size() == term->operands.size() ? term : MakeProduct(factors);
+  const Expr rest = factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
   rest->canonical = true;
   Maybe best;
   // A tie goes to the spread form: its terms may meet others of the sum.
-  std::size_t shortest = Print(rest).size() + 1;
+  std::size_t shortest = Print(arena, rest).size() + 1;
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (!sum(factors[i])) continue;
     const std::span<const Expr> inners = factors[i]->operands;
     if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
-    ExprList terms;
+    ExprList terms(arena);
     for (const Expr& inner : factors[i]->operands) {
-      ExprList parts(factors);
+      ExprList parts(arena, factors);
       parts[i] = inner;
-      terms.push_back(MakeProduct(parts));
+      terms.push_back(MakeProduct(arena, parts));
     }
-    const Maybe spread = CanonicalSum(terms);
+    const Maybe spread = CanonicalSum(arena, terms);
     if (!spread) continue;
-    const std::size_t size = Print(*spread).size();
+    const std::size_t size = Print(arena, *spread).size();
     if (size >= shortest) continue;
     shortest = size;
     best = spread;
   }
   const Rational coefficient = CoefficientOf(term);
   if (!best || coefficient.IsOne()) return best;
-  return CanonicalProduct(std::array<Expr, 2>{MakeNumber(coefficient), *best});
+  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, coefficient), *best});
 }
 
-Maybe CanonicalSum(std::span<const Expr> given) {
+Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every term. A term that is a
   // number times a sum is spread over its terms, -(x+1) as -x-1, so that
   // like terms meet.
-  ExprList flat;
+  ExprList flat(arena);
   for (const Expr& term : given) {
-    const Maybe canonical = CanonicalPart(term);
+    const Maybe canonical = CanonicalPart(arena, term);
     if (!canonical) return std::nullopt;
     const Expr& t = *canonical;
     if (t->kind == Kind::kSum) {
@@ -233,7 +233,7 @@ Maybe CanonicalSum(std::span<const Expr> given) {
     } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
                t->operands[1]->kind == Kind::kSum) {
       for (const Expr& inner : t->operands[1]->operands) {
-        const Maybe scaled = CanonicalProduct(std::array<Expr, 2>{t->operands[0], inner});
+        const Maybe scaled = CanonicalProduct(arena, std::array<Expr, 2>{t->operands[0], inner});
         if (!scaled) return std::nullopt;
         flat.push_back(*scaled);
       }
@@ -243,9 +243,9 @@ Maybe CanonicalSum(std::span<const Expr> given) {
   }
   // Every term, wherever it came from, is spread where that is shorter, so
   // that the sum read back from its text is spread alike.
-  ExprList terms;
+  ExprList terms(arena);
   for (const Expr& term : flat) {
-    const Maybe spread = SpreadQuotient(term);
+    const Maybe spread = SpreadQuotient(arena, term);
     if (spread && (*spread)->kind == Kind::kSum) {
       terms.Append((*spread)->operands);
     } else {
@@ -254,7 +254,7 @@ Maybe CanonicalSum(std::span<const Expr> given) {
   }
   // Like terms share their rest: add their numbers.
   Rational constant(0);
-  SmallVector<ScaledTerm, 8> combined;
+  SmallVector<ScaledTerm, 8> combined(arena);
   for (const Expr& term : terms) {
     const Rational coefficient = CoefficientOf(term);
     if (IsNumber(term)) {
@@ -274,23 +274,24 @@ Maybe CanonicalSum(std::span<const Expr> given) {
     if (!sum) return std::nullopt;
     like->coefficient = *sum;
   }
-  ExprList kept;
+  ExprList kept(arena);
   for (const ScaledTerm& term : combined) {
-    if (!term.coefficient.IsZero()) kept.push_back(WithCoefficient(term.coefficient, term.term));
+    if (!term.coefficient.IsZero())
+      kept.push_back(WithCoefficient(arena, term.coefficient, term.term));
   }
   if (constant.IsZero() && kept.size() == 2) {
-    if (Maybe hyperbolic = HyperbolicOf(kept[0], kept[1])) return hyperbolic;
+    if (Maybe hyperbolic = HyperbolicOf(arena, kept[0], kept[1])) return hyperbolic;
   }
-  SortTerms(kept);
-  if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(constant));
-  return kept.size() == 1 ? kept.front() : MakeSum(kept);
+  SortTerms(arena, kept);
+  if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(arena, constant));
+  return kept.size() == 1 ? kept.front() : MakeSum(arena, kept);
 }
 
-Maybe CanonicalProduct(std::span<const Expr> given) {
+Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
-  ExprList factors;
+  ExprList factors(arena);
   for (const Expr& factor : given) {
-    const Maybe canonical = CanonicalPart(factor);
+    const Maybe canonical = CanonicalPart(arena, factor);
     if (!canonical) return std::nullopt;
     if ((*canonical)->kind == Kind::kProduct) {
       factors.Append((*canonical)->operands);
@@ -306,7 +307,7 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
     SmallVector<Expr, 2> more;  // further exponents that are not numbers
   };
   Rational coefficient(1);
-  SmallVector<Powers, 8> powers;
+  SmallVector<Powers, 8> powers(arena);
   for (const Expr& factor : factors) {
     if (IsNumber(factor)) {
       const std::optional<Rational> product = coefficient.Times(factor->number);
@@ -319,17 +320,17 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
       return Compare(power.base, split.first) == 0;
     });
     if (same == powers.end()) {
-      powers.push_back({split.first, split.second, {}});
+      powers.push_back({split.first, split.second, SmallVector<Expr, 2>(arena)});
     } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
       const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
       if (!sum) return std::nullopt;
-      same->exponent = MakeNumber(*sum);
+      same->exponent = MakeNumber(arena, *sum);
     } else {
       same->more.push_back(split.second);
     }
   }
   if (coefficient.IsZero()) return Zero();
-  ExprList kept;
+  ExprList kept(arena);
   // A power may come out with a base of its own ((x^(1/2))^2 is x) or
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
   // again with the others.
@@ -339,10 +340,10 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
     Maybe exponent = group.exponent;
     if (!group.more.empty()) {
       group.more.push_back(group.exponent);
-      exponent = CanonicalSum(group.more);
+      exponent = CanonicalSum(arena, group.more);
     }
     if (!exponent) return std::nullopt;
-    const Maybe power = CanonicalPower(base, *exponent);
+    const Maybe power = CanonicalPower(arena, base, *exponent);
     if (!power) return std::nullopt;
     if (IsNumber(*power)) {
       // a number to a whole power, or a power that came to 0 (x/x)
@@ -351,7 +352,7 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
       coefficient = *product;
     } else if ((*power)->kind == Kind::kSum) {
       // 2*x+2 as a factor is 2*(x+1), so that like products meet.
-      const Content content = ContentOf(*power);
+      const Content content = ContentOf(arena, *power);
       const std::optional<Rational> product = coefficient.Times(content.number);
       if (!product) return std::nullopt;
       coefficient = *product;
@@ -366,18 +367,19 @@ Maybe CanonicalProduct(std::span<const Expr> given) {
   }
   if (coefficient.IsZero()) return Zero();
   if (regroup) {
-    kept.push_back(MakeNumber(coefficient));
-    return CanonicalProduct(kept);
+    kept.push_back(MakeNumber(arena, coefficient));
+    return CanonicalProduct(arena, kept);
   }
-  SortFactors(kept);
-  if (kept.empty()) return MakeNumber(coefficient);
+  SortFactors(arena, kept);
+  if (kept.empty()) return MakeNumber(arena, coefficient);
   // A number times one sum is the sum with the number spread over it.
   if (kept.size() == 1 && kept.front()->kind == Kind::kSum && !coefficient.IsOne()) {
-    if (const std::optional<Expr> spread = SumTimes(kept.front(), coefficient)) return spread;
+    if (const std::optional<Expr> spread = SumTimes(arena, kept.front(), coefficient))
+      return spread;
   }
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
-  if (!coefficient.IsOne()) kept.PushFront(MakeNumber(coefficient));
-  return MakeProduct(kept);
+  if (!coefficient.IsOne()) kept.PushFront(MakeNumber(arena, coefficient));
+  return MakeProduct(arena, kept);
 }
 
 bool IsFunction(const Expr& e, std::string_view name) {
@@ -387,7 +389,7 @@ bool IsFunction(const Expr& e, std::string_view name) {
 // e^(c*ln(u)) is u^c: the form in which the engine writes a power whose
 // base and exponent both hold x. Nothing when the exponent holds no single
 // logarithm as a factor.
-Maybe PowerOfLogarithm(const Expr& exponent) {
+Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent) {
   if (IsFunction(exponent, "ln")) return exponent->operands[0];
   if (exponent->kind != Kind::kProduct) return std::nullopt;
   const auto& factors = exponent->operands;
@@ -398,118 +400,120 @@ Maybe PowerOfLogarithm(const Expr& exponent) {
                     [](const Expr& f) { return IsFunction(f, "ln"); }) != 1) {
     return std::nullopt;
   }
-  ExprList others;
+  ExprList others(arena);
   for (const Expr& f : factors) {
     if (f != *logarithm) others.push_back(f);
   }
-  const Maybe power = CanonicalProduct(others);
+  const Maybe power = CanonicalProduct(arena, others);
   if (!power) return std::nullopt;
-  return CanonicalPower((*logarithm)->operands[0], *power);
+  return CanonicalPower(arena, (*logarithm)->operands[0], *power);
 }
 
 // A number to a canonical power: folded when the power is whole, 0 for 0
 // to a positive power, and (1/q)^u is q^(-u), which people read at once.
-Maybe NumberToThe(const Rational& base, const Expr& exponent) {
-  const Expr written = MakeNumber(base);
+Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
+  const Expr written = MakeNumber(arena, base);
   if (base.IsOne()) return written;
   if (IsNumber(exponent) && exponent->number.IsInteger()) {
     const std::optional<Rational> value = base.ToThe(exponent->number.Numerator());
     if (!value) return std::nullopt;  // 0 to a negative power, or too large
-    return MakeNumber(*value);
+    return MakeNumber(arena, *value);
   }
   if (base.IsZero() && IsNumber(exponent) && !exponent->number.IsNegative()) return Zero();
   if (base.Numerator() == 1) {
-    const Maybe negated = CanonicalProduct(std::array<Expr, 2>{MinusOne(), exponent});
+    const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), exponent});
     if (!negated) return std::nullopt;
-    return CanonicalPower(MakeNumber(base.Denominator()), *negated);
+    return CanonicalPower(arena, MakeNumber(arena, base.Denominator()), *negated);
   }
-  return MakePower(written, exponent);
+  return MakePower(arena, written, exponent);
 }
 
 // base^exponent for canonical operands.
-Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
+Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 0)) return One();
   if (IsNumber(exponent, 1)) return base;
   // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
   if (base->kind == Kind::kSymbol && base->name == "e") {
-    if (Maybe power = PowerOfLogarithm(exponent)) return power;
+    if (Maybe power = PowerOfLogarithm(arena, exponent)) return power;
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   // abs(u)^2 is u^2.
   if (wholeExponent && exponent->number.Numerator() % 2 == 0 && IsFunction(base, "abs")) {
-    return CanonicalPower(base->operands[0], exponent);
+    return CanonicalPower(arena, base->operands[0], exponent);
   }
-  if (IsNumber(base)) return NumberToThe(base->number, exponent);
+  if (IsNumber(base)) return NumberToThe(arena, base->number, exponent);
   // (u^a)^b is u^(a*b) for a number a that is not whole: u^a is defined
   // only where u >= 0, and there the powers multiply.
   if (base->kind == Kind::kPower && IsNumber(base->operands[1]) &&
       !base->operands[1]->number.IsInteger()) {
-    const Maybe product = CanonicalProduct(std::array<Expr, 2>{base->operands[1], exponent});
+    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
     if (!product) return std::nullopt;
-    return CanonicalPower(base->operands[0], *product);
+    return CanonicalPower(arena, base->operands[0], *product);
   }
-  if (!wholeExponent) return MakePower(base, exponent);
+  if (!wholeExponent) return MakePower(arena, base, exponent);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
   if (base->kind == Kind::kPower) {
-    const Maybe product = CanonicalProduct(std::array<Expr, 2>{base->operands[1], exponent});
+    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
     if (!product) return std::nullopt;
-    return CanonicalPower(base->operands[0], *product);
+    return CanonicalPower(arena, base->operands[0], *product);
   }
   if (base->kind == Kind::kProduct) {
-    ExprList spread;
-    for (const Expr& factor : base->operands) spread.push_back(MakePower(factor, exponent));
-    return CanonicalProduct(spread);
+    ExprList spread(arena);
+    for (const Expr& factor : base->operands) spread.push_back(MakePower(arena, factor, exponent));
+    return CanonicalProduct(arena, spread);
   }
   // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
   if (base->kind == Kind::kSum) {
-    const Content content = ContentOf(base);
+    const Content content = ContentOf(arena, base);
     const std::optional<Rational> number = content.number.ToThe(exponent->number.Numerator());
     if (!content.number.IsOne() && number) {
-      return CanonicalProduct(
-          std::array<Expr, 2>{MakeNumber(*number), MakePower(content.sum, exponent)});
+      return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
+                                                         MakePower(arena, content.sum, exponent)});
     }
   }
-  return MakePower(base, exponent);
+  return MakePower(arena, base, exponent);
 }
 
-Maybe CanonicalOf(const Expr& e) {
+Maybe CanonicalOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
     case Kind::kSymbol:
       return e;
     case Kind::kSum:
-      return CanonicalSum(e->operands);
+      return CanonicalSum(arena, e->operands);
     case Kind::kProduct:
-      return CanonicalProduct(e->operands);
+      return CanonicalProduct(arena, e->operands);
     case Kind::kPower: {
-      const Maybe base = CanonicalPart(e->operands[0]);
-      const Maybe exponent = CanonicalPart(e->operands[1]);
+      const Maybe base = CanonicalPart(arena, e->operands[0]);
+      const Maybe exponent = CanonicalPart(arena, e->operands[1]);
       if (!base || !exponent) return std::nullopt;
-      return CanonicalPower(*base, *exponent);
+      return CanonicalPower(arena, *base, *exponent);
     }
     case Kind::kFunction: {
-      const Maybe argument = CanonicalPart(e->operands[0]);
+      const Maybe argument = CanonicalPart(arena, e->operands[0]);
       if (!argument) return std::nullopt;
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
-      if (e->name == "sqrt") return CanonicalPower(*argument, MakeNumber(*Rational::Of(1, 2)));
+      if (e->name == "sqrt")
+        return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
       if (e->name == "ln" && IsNumber(*argument) && (*argument)->number.Numerator() == 1 &&
           !(*argument)->number.IsInteger()) {
-        const Expr logarithm = MakeFunction(e->name, MakeNumber((*argument)->number.Denominator()));
-        return CanonicalProduct(std::array<Expr, 2>{MinusOne(), logarithm});
+        const Expr logarithm =
+            MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));
+        return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
       }
-      return MakeFunction(e->name, *argument);
+      return MakeFunction(arena, e->name, *argument);
     }
   }
   return std::nullopt;
 }
 
-Maybe CanonicalPart(const Expr& e) {
+Maybe CanonicalPart(Arena& arena, const Expr& e) {
   // The rules take canonical forms apart and put them together again; a
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
-  Maybe canonical = CanonicalOf(e);
+  Maybe canonical = CanonicalOf(arena, e);
   if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
   return canonical;
 }
@@ -517,10 +521,10 @@ Maybe CanonicalPart(const Expr& e) {
 }  // namespace
 
 // A whole expression is a term of no sum: it is spread as a term would be.
-Maybe Canonical(const Expr& e) {
-  const Maybe canonical = CanonicalPart(e);
+Maybe Canonical(Arena& arena, const Expr& e) {
+  const Maybe canonical = CanonicalPart(arena, e);
   if (!canonical) return std::nullopt;
-  if (const Maybe spread = SpreadQuotient(*canonical)) {
+  if (const Maybe spread = SpreadQuotient(arena, *canonical)) {
     (*spread)->canonical = true;
     return spread;
   }

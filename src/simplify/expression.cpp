@@ -9,69 +9,19 @@ namespace derive::simplify {
 
 namespace {
 
-// Blocks of memory handed out from the front, one after another; a scope
-// takes the arena back to where it found it.
-class Arena {
- public:
-  void* Allocate(std::size_t bytes) {
-    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (blocks_.empty() || used_ + bytes > blocks_[block_].size) NextBlock(bytes);
-    std::byte* place = blocks_[block_].data.get() + used_;
-    used_ += bytes;
-    return place;
-  }
+Node* NewNode(Arena& arena) { return new (arena.Allocate(sizeof(Node))) Node(); }
 
-  [[nodiscard]] std::size_t Block() const { return block_; }
-  [[nodiscard]] std::size_t Used() const { return used_; }
-  void Release(std::size_t block, std::size_t used) {
-    block_ = block;
-    used_ = used;
-  }
-
- private:
-  static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
-
-  struct Memory {
-    std::unique_ptr<std::byte[]> data;
-    std::size_t size;
-  };
-
-  // The next block that is large enough, kept from an earlier scope or new.
-  void NextBlock(std::size_t bytes) {
-    const std::size_t next = blocks_.empty() ? 0 : block_ + 1;
-    if (next == blocks_.size() || blocks_[next].size < bytes) {
-      const std::size_t size = std::max(kBlockSize, bytes);
-      const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
-      blocks_.insert(at, Memory{std::make_unique<std::byte[]>(size), size});
-    }
-    block_ = next;
-    used_ = 0;
-  }
-
-  std::vector<Memory> blocks_;
-  std::size_t block_ = 0;
-  std::size_t used_ = 0;
-};
-
-Arena& ThreadArena() {
-  thread_local Arena arena;
-  return arena;
-}
-
-Node* NewNode() { return new (ThreadArena().Allocate(sizeof(Node))) Node(); }
-
-std::span<const Expr> Copied(std::span<const Expr> operands) {
+std::span<const Expr> Copied(Arena& arena, std::span<const Expr> operands) {
   if (operands.empty()) return {};
-  void* place = ThreadArena().Allocate(operands.size_bytes());
+  void* place = arena.Allocate(operands.size_bytes());
   std::memcpy(place, operands.data(), operands.size_bytes());
   return {static_cast<const Expr*>(place), operands.size()};
 }
 
-Expr Make(Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
-  Node* node = NewNode();
+Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
+  Node* node = NewNode(arena);
   node->kind = kind;
-  node->operands = Copied(operands);
+  node->operands = Copied(arena, operands);
   node->name = name;
   node->holdsX = std::any_of(operands.begin(), operands.end(), HoldsX);
   return node;
@@ -100,16 +50,23 @@ Expr SmallNumber(std::int64_t value) {
 
 }  // namespace
 
-void* AllocateInArena(std::size_t bytes) { return ThreadArena().Allocate(bytes); }
+// The next block that is large enough, kept from an earlier scope or new.
+void Arena::NextBlock(std::size_t bytes) {
+  const std::size_t next = blocks_.empty() ? 0 : block_ + 1;
+  if (next == blocks_.size() || blocks_[next].size < bytes) {
+    const std::size_t size = std::max(kBlockSize, bytes);
+    const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
+    blocks_.insert(at, Memory{std::make_unique<std::byte[]>(size), size});
+  }
+  block_ = next;
+  used_ = 0;
+}
 
-NodeScope::NodeScope() : block_(ThreadArena().Block()), used_(ThreadArena().Used()) {}
-NodeScope::~NodeScope() { ThreadArena().Release(block_, used_); }
-
-Expr MakeNumber(Rational value) {
+Expr MakeNumber(Arena& arena, Rational value) {
   if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
     return SmallNumber(value.Numerator());
   }
-  Node* node = NewNode();
+  Node* node = NewNode(arena);
   node->number = value;
   node->canonical = true;
   return node;
@@ -119,23 +76,25 @@ Expr Zero() { return SmallNumber(0); }
 Expr One() { return SmallNumber(1); }
 Expr MinusOne() { return SmallNumber(-1); }
 
-Expr MakeSymbol(std::string_view name) {
+Expr MakeSymbol(Arena& arena, std::string_view name) {
   if (name == "x") {
     static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}};
     return &x;
   }
-  char* copy = static_cast<char*>(ThreadArena().Allocate(name.size()));
+  char* copy = static_cast<char*>(arena.Allocate(name.size()));
   std::memcpy(copy, name.data(), name.size());
-  return Make(Kind::kSymbol, {}, std::string_view(copy, name.size()));
+  return Make(arena, Kind::kSymbol, {}, std::string_view(copy, name.size()));
 }
-Expr MakeSum(std::span<const Expr> terms) { return Make(Kind::kSum, terms); }
-Expr MakeProduct(std::span<const Expr> factors) { return Make(Kind::kProduct, factors); }
-Expr MakePower(Expr base, Expr exponent) {
+Expr MakeSum(Arena& arena, std::span<const Expr> terms) { return Make(arena, Kind::kSum, terms); }
+Expr MakeProduct(Arena& arena, std::span<const Expr> factors) {
+  return Make(arena, Kind::kProduct, factors);
+}
+Expr MakePower(Arena& arena, Expr base, Expr exponent) {
   const std::array<Expr, 2> operands{base, exponent};
-  return Make(Kind::kPower, operands);
+  return Make(arena, Kind::kPower, operands);
 }
-Expr MakeFunction(std::string_view name, Expr argument) {
-  return Make(Kind::kFunction, {&argument, 1}, name);
+Expr MakeFunction(Arena& arena, std::string_view name, Expr argument) {
+  return Make(arena, Kind::kFunction, {&argument, 1}, name);
 }
 
 bool IsNumber(Expr e, std::int64_t value) { return IsNumber(e) && e->number == Rational(value); }

@@ -11,8 +11,8 @@
 namespace derive::simplify {
 
 // An expression tree. Nodes are never changed once made (but for the mark
-// that they are canonical) and live in the arena of the thread that made
-// them, until the NodeScope around their making ends.
+// that they are canonical) and live in the arena they were made in, until
+// the NodeScope around their making ends.
 enum class Kind : unsigned char { kNumber, kSymbol, kSum, kProduct, kPower, kFunction };
 
 struct Node;
@@ -39,37 +39,78 @@ struct Node {
   mutable std::string_view printed;
 };
 
-// Every node made on a thread while a scope lives there is given back at
-// once when it ends, and the memory is kept for the next: making nodes
-// is then a matter of moving a pointer. Scopes nest.
-class NodeScope {
+// The memory nodes are made in: blocks handed out from the front, one
+// after another, kept when a NodeScope gives them back, so that making a
+// node is a matter of moving a pointer. An arena serves one thread; every
+// function that makes nodes is given the arena to make them in.
+class Arena {
  public:
-  NodeScope();
-  ~NodeScope();
-  NodeScope(const NodeScope&) = delete;
-  NodeScope& operator=(const NodeScope&) = delete;
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  Arena(Arena&&) = default;
+  Arena& operator=(Arena&&) = default;
+  ~Arena() = default;
+
+  // Memory for the lifetime of the innermost NodeScope on the arena.
+  [[nodiscard]] void* Allocate(std::size_t bytes) {
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (blocks_.empty() || used_ + bytes > blocks_[block_].size) NextBlock(bytes);
+    std::byte* place = blocks_[block_].data.get() + used_;
+    used_ += bytes;
+    return place;
+  }
 
  private:
+  friend class NodeScope;
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+  struct Memory {
+    std::unique_ptr<std::byte[]> data;
+    std::size_t size;
+  };
+
+  void NextBlock(std::size_t bytes);
+
+  std::vector<Memory> blocks_;
+  std::size_t block_ = 0;
+  std::size_t used_ = 0;
+};
+
+// Every node made in the arena while a scope lives is given back at once
+// when it ends, and the memory is kept for the next. Scopes nest.
+class NodeScope {
+ public:
+  explicit NodeScope(Arena& arena) : arena_(arena), block_(arena.block_), used_(arena.used_) {}
+  ~NodeScope() {
+    arena_.block_ = block_;
+    arena_.used_ = used_;
+  }
+  NodeScope(const NodeScope&) = delete;
+  NodeScope& operator=(const NodeScope&) = delete;
+  NodeScope(NodeScope&&) = delete;
+  NodeScope& operator=(NodeScope&&) = delete;
+
+ private:
+  Arena& arena_;
   std::size_t block_;
   std::size_t used_;
 };
 
-// Memory for the lifetime of the innermost NodeScope of the thread.
-[[nodiscard]] void* AllocateInArena(std::size_t bytes);
-
-[[nodiscard]] Expr MakeNumber(Rational value);
+[[nodiscard]] Expr MakeNumber(Arena& arena, Rational value);
 // The numbers 0, 1 and -1, made once: they are everywhere.
 [[nodiscard]] Expr Zero();
 [[nodiscard]] Expr One();
 [[nodiscard]] Expr MinusOne();
 // The name is copied, so that the node does not depend on the text it
 // was read from.
-[[nodiscard]] Expr MakeSymbol(std::string_view name);
-[[nodiscard]] Expr MakeSum(std::span<const Expr> terms);
-[[nodiscard]] Expr MakeProduct(std::span<const Expr> factors);
-[[nodiscard]] Expr MakePower(Expr base, Expr exponent);
+[[nodiscard]] Expr MakeSymbol(Arena& arena, std::string_view name);
+[[nodiscard]] Expr MakeSum(Arena& arena, std::span<const Expr> terms);
+[[nodiscard]] Expr MakeProduct(Arena& arena, std::span<const Expr> factors);
+[[nodiscard]] Expr MakePower(Arena& arena, Expr base, Expr exponent);
 // The name must outlive the node: a function table's.
-[[nodiscard]] Expr MakeFunction(std::string_view name, Expr argument);
+[[nodiscard]] Expr MakeFunction(Arena& arena, std::string_view name, Expr argument);
 
 [[nodiscard]] inline bool IsNumber(Expr e) { return e->kind == Kind::kNumber; }
 [[nodiscard]] bool IsNumber(Expr e, std::int64_t value);

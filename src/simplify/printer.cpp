@@ -13,7 +13,7 @@ namespace derive::simplify {
 
 namespace {
 
-void PrintTo(const Expr& e, std::string& out);
+void PrintTo(Arena& arena, const Expr& e, std::string& out);
 
 // Whether an exponent is negative, so that its power goes below the line.
 bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent); }
@@ -33,41 +33,41 @@ bool IsAtom(const Expr& e) {
   return IsNumber(e) && e->number.IsInteger() && !e->number.IsNegative();
 }
 
-void EnclosedTo(const Expr& e, std::string& out) {
+void EnclosedTo(Arena& arena, const Expr& e, std::string& out) {
   out += '(';
-  PrintTo(e, out);
+  PrintTo(arena, e, out);
   out += ')';
 }
 
-void GroupedTo(const Expr& e, std::string& out) {
+void GroupedTo(Arena& arena, const Expr& e, std::string& out) {
   if (IsAtom(e)) {
-    PrintTo(e, out);
+    PrintTo(arena, e, out);
   } else {
-    EnclosedTo(e, out);
+    EnclosedTo(arena, e, out);
   }
 }
 
-void PowerTo(const Expr& base, const Expr& exponent, std::string& out) {
+void PowerTo(Arena& arena, const Expr& base, const Expr& exponent, std::string& out) {
   // u^(1/2) is written as people and the engine write it, sqrt(u).
   if (IsSquareRoot(base, exponent)) {
     out += "sqrt";
-    EnclosedTo(base, out);
+    EnclosedTo(arena, base, out);
     return;
   }
-  GroupedTo(base, out);
+  GroupedTo(arena, base, out);
   if (IsNumber(exponent, 1)) return;
   out += '^';
-  GroupedTo(exponent, out);
+  GroupedTo(arena, exponent, out);
 }
 
 // A factor beside '*' or '/': a sum needs parentheses, nothing else does.
-void FactorTo(const Expr& factor, std::string& out) {
+void FactorTo(Arena& arena, const Expr& factor, std::string& out) {
   if (factor->kind == Kind::kSum) {
-    EnclosedTo(factor, out);
+    EnclosedTo(arena, factor, out);
   } else if (factor->kind == Kind::kPower) {
-    PowerTo(factor->operands[0], factor->operands[1], out);
+    PowerTo(arena, factor->operands[0], factor->operands[1], out);
   } else {
-    PrintTo(factor, out);
+    PrintTo(arena, factor, out);
   }
 }
 
@@ -75,8 +75,8 @@ bool GoesBelow(const Expr& factor) {
   return factor->kind == Kind::kPower && IsNegativeExponent(factor->operands[1]);
 }
 
-void BelowTo(const Expr& factor, std::string& out) {
-  PowerTo(factor->operands[0], Negated(factor->operands[1]), out);
+void BelowTo(Arena& arena, const Expr& factor, std::string& out) {
+  PowerTo(arena, factor->operands[0], Negated(arena, factor->operands[1]), out);
 }
 
 // x^(k-1) written x^k/x, as people write it, where that is shorter: the
@@ -97,11 +97,12 @@ std::optional<Expr> ExponentWithoutMinusOne(const Expr& factor) {
 enum class Place : unsigned char { kAbove, kBelow, kSplit };
 
 // number * factors as one numerator over one denominator.
-void PlainProductTo(const Rational& number, std::span<const Expr> factors, std::string& out) {
+void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
+                    std::string& out) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
   const std::int64_t magnitude = p < 0 ? -p : p;
-  SmallVector<Place, 8> places;
+  SmallVector<Place, 8> places(arena);
   std::size_t above = 0;
   std::size_t below = q != 1 ? 1 : 0;
   for (const Expr& factor : factors) {
@@ -127,9 +128,9 @@ void PlainProductTo(const Rational& number, std::span<const Expr> factors, std::
     if (!first) out += '*';
     first = false;
     if (places[i] == Place::kSplit) {
-      PowerTo(factors[i]->operands[0], *ExponentWithoutMinusOne(factors[i]), out);
+      PowerTo(arena, factors[i]->operands[0], *ExponentWithoutMinusOne(factors[i]), out);
     } else {
-      FactorTo(factors[i], out);
+      FactorTo(arena, factors[i], out);
     }
   }
   if (below == 0) return;
@@ -147,7 +148,7 @@ void PlainProductTo(const Rational& number, std::span<const Expr> factors, std::
     if (places[i] == Place::kSplit) {
       out += factors[i]->operands[0]->name;
     } else {
-      BelowTo(factors[i], out);
+      BelowTo(arena, factors[i], out);
     }
   }
   if (below > 1) out += ')';
@@ -186,13 +187,13 @@ std::int64_t ExactRoot(std::int64_t value, std::int64_t n) {
 // number/t^n outside: first the number s was written with, then those that
 // clear the n-th roots of the number's numerator or denominator, then
 // those that leave the first or last term of s with the number 1.
-SmallVector<Rational, 16> PartsFor(const Rational& number, const SumPower& power) {
+SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const SumPower& power) {
   const std::int64_t n = power.exponent;
   const std::int64_t size = n < 0 ? -n : n;
   const std::int64_t p = number.Numerator() < 0 ? -number.Numerator() : number.Numerator();
   const std::int64_t a = ExactRoot(p, size);
   const std::int64_t b = ExactRoot(number.Denominator(), size);
-  SmallVector<Rational, 16> parts;
+  SmallVector<Rational, 16> parts(arena);
   const auto add = [&](std::optional<Rational> part) {
     if (!part || part->IsOne() || std::find(parts.begin(), parts.end(), *part) != parts.end()) {
       return;
@@ -231,43 +232,46 @@ struct Taken {
   Expr factor;
 };
 
-std::optional<Taken> PartTakenIn(const Rational& number, std::span<const Expr> factors,
-                                 std::size_t i, const Rational& part) {
+std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
+                                 std::span<const Expr> factors, std::size_t i,
+                                 const Rational& part) {
   const SumPower power = *AsSumPower(factors[i]);
   const std::optional<Rational> raised = part.ToThe(power.exponent);
   const std::optional<Rational> inverse = raised ? raised->Reciprocal() : std::nullopt;
   const std::optional<Rational> rest = inverse ? number.Times(*inverse) : std::nullopt;
-  const std::optional<Expr> scaled = SumTimes(power.sum, part);
+  const std::optional<Expr> scaled = SumTimes(arena, power.sum, part);
   if (!rest || !scaled || MeetsAnother(*scaled, factors, i)) return std::nullopt;
-  return Taken{*rest, power.exponent == 1 ? *scaled : MakePower(*scaled, factors[i]->operands[1])};
+  return Taken{*rest,
+               power.exponent == 1 ? *scaled : MakePower(arena, *scaled, factors[i]->operands[1])};
 }
 
 // A product as the shortest of the forms with its number, or parts of it,
 // taken into its sum factors: step by step, the one factor and part that
 // make the text shortest (the first of equals), until none does.
-void ProductTo(const Rational& number, std::span<const Expr> factors, std::string& out) {
+void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
+               std::string& out) {
   if (number.IsOne()) {
-    PlainProductTo(number, factors, out);
+    PlainProductTo(arena, number, factors, out);
     return;
   }
   Rational outside = number;
-  SmallVector<Expr, 8> changed(factors);
-  SmallVector<bool, 8> done;
+  SmallVector<Expr, 8> changed(arena, factors);
+  SmallVector<bool, 8> done(arena);
   for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
   std::string best;
-  PlainProductTo(outside, changed, best);
+  PlainProductTo(arena, outside, changed, best);
   while (!outside.IsOne()) {
     std::optional<std::size_t> chosen;
     Taken step{outside, nullptr};
     for (std::size_t i = 0; i < factors.size(); ++i) {
       if (done[i]) continue;
-      for (const Rational& part : PartsFor(outside, *AsSumPower(factors[i]))) {
-        const std::optional<Taken> taken = PartTakenIn(outside, changed, i, part);
+      for (const Rational& part : PartsFor(arena, outside, *AsSumPower(factors[i]))) {
+        const std::optional<Taken> taken = PartTakenIn(arena, outside, changed, i, part);
         if (!taken) continue;
         const Expr kept = changed[i];
         changed[i] = taken->factor;
         std::string text;
-        PlainProductTo(taken->number, changed, text);
+        PlainProductTo(arena, taken->number, changed, text);
         changed[i] = kept;
         if (text.size() >= best.size()) continue;
         best = std::move(text);
@@ -283,58 +287,58 @@ void ProductTo(const Rational& number, std::span<const Expr> factors, std::strin
   out += best;
 }
 
-void SumTo(const Expr& e, std::string& out) {
-  const SmallVector<Expr, 8> terms = TermsAsWritten(e);
-  PrintTo(terms.front(), out);
+void SumTo(Arena& arena, const Expr& e, std::string& out) {
+  const SmallVector<Expr, 8> terms = TermsAsWritten(arena, e);
+  PrintTo(arena, terms.front(), out);
   for (std::size_t i = 1; i < terms.size(); ++i) {
     const Expr& term = terms[i];
     const bool negative = IsNegativeTerm(term);
     out += negative ? '-' : '+';
-    const Expr written = negative ? Negated(term) : term;
+    const Expr written = negative ? Negated(arena, term) : term;
     if (written->kind == Kind::kSum) {
-      EnclosedTo(written, out);
+      EnclosedTo(arena, written, out);
     } else {
-      PrintTo(written, out);
+      PrintTo(arena, written, out);
     }
   }
 }
 
-void PrintUncachedTo(const Expr& e, std::string& out) {
+void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
   switch (e->kind) {
     case Kind::kNumber:
-      ProductTo(e->number, {}, out);
+      ProductTo(arena, e->number, {}, out);
       return;
     case Kind::kSymbol:
       out += e->name;
       return;
     case Kind::kFunction:
       out += e->name;
-      EnclosedTo(e->operands[0], out);
+      EnclosedTo(arena, e->operands[0], out);
       return;
     case Kind::kPower:
       if (GoesBelow(e) || ExponentWithoutMinusOne(e)) {
-        ProductTo(Rational(1), {&e, 1}, out);
+        ProductTo(arena, Rational(1), {&e, 1}, out);
       } else {
-        PowerTo(e->operands[0], e->operands[1], out);
+        PowerTo(arena, e->operands[0], e->operands[1], out);
       }
       return;
     case Kind::kProduct: {
       const bool numbered = IsNumber(e->operands.front());
       const Rational number = numbered ? e->operands.front()->number : Rational(1);
-      ProductTo(number, e->operands.subspan(numbered ? 1 : 0), out);
+      ProductTo(arena, number, e->operands.subspan(numbered ? 1 : 0), out);
       return;
     }
     case Kind::kSum:
-      SumTo(e, out);
+      SumTo(arena, e, out);
       return;
   }
 }
 
 // Each node is printed once: its text is kept with it in the arena, so that
 // the forms a product is tried in cost no more than their own characters.
-void PrintTo(const Expr& e, std::string& out) {
+void PrintTo(Arena& arena, const Expr& e, std::string& out) {
   if (e->kind == Kind::kNumber || e->kind == Kind::kSymbol) {
-    PrintUncachedTo(e, out);  // short, and shared by threads
+    PrintUncachedTo(arena, e, out);  // short, and shared by threads
     return;
   }
   if (e->printed.data() != nullptr) {
@@ -342,19 +346,19 @@ void PrintTo(const Expr& e, std::string& out) {
     return;
   }
   const std::size_t start = out.size();
-  PrintUncachedTo(e, out);
+  PrintUncachedTo(arena, e, out);
   const std::size_t length = out.size() - start;
-  char* kept = static_cast<char*>(AllocateInArena(length));
+  char* kept = static_cast<char*>(arena.Allocate(length));
   out.copy(kept, length, start);
   e->printed = std::string_view(kept, length);
 }
 
 }  // namespace
 
-std::string Print(const Expr& e) {
+std::string Print(Arena& arena, const Expr& e) {
   std::string text;
   text.reserve(256);
-  PrintTo(e, text);
+  PrintTo(arena, e, text);
   return text;
 }
 

@@ -10,7 +10,7 @@
 namespace derive::simplify {
 
 // A list of plain values that holds its first N in place and the rest in
-// the thread's node arena (so it lives no longer than the NodeScope it was
+// the arena it is given (so it lives no longer than the NodeScope it was
 // filled in): the lists of terms and factors that the simplifier builds
 // and drops by the thousand cost no allocation.
 template <typename T, std::size_t N>
@@ -18,13 +18,13 @@ class SmallVector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
-  SmallVector() = default;
-  SmallVector(std::span<const T> values) { Append(values); }  // NOLINT(google-explicit-constructor)
+  explicit SmallVector(Arena& arena) : arena_(&arena) {}
+  SmallVector(Arena& arena, std::span<const T> values) : arena_(&arena) { Append(values); }
 
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] bool empty() const { return size_ == 0; }
-  [[nodiscard]] T* data() { return heap_ != nullptr ? heap_ : inline_; }
-  [[nodiscard]] const T* data() const { return heap_ != nullptr ? heap_ : inline_; }
+  [[nodiscard]] T* data() { return heap_ != nullptr ? heap_ : inline_.values; }
+  [[nodiscard]] const T* data() const { return heap_ != nullptr ? heap_ : inline_.values; }
   T* begin() { return data(); }
   T* end() { return data() + size_; }
   const T* begin() const { return data(); }
@@ -65,13 +65,21 @@ class SmallVector {
     const std::size_t capacity = std::max(wanted, capacity_ * 2);
     // T is a pointer at times (Expr): its own size is the one meant.
     T* grown = static_cast<T*>(
-        AllocateInArena(capacity * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
+        arena_->Allocate(capacity * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
     std::copy(data(), data() + size_, grown);
     heap_ = grown;
     capacity_ = capacity;
   }
 
-  T inline_[N];
+  // Room for the first N, left unmade until written, so that T need not
+  // have a default constructor.
+  union Inline {
+    Inline() {}
+    T values[N];
+  };
+
+  Arena* arena_;
+  Inline inline_;
   T* heap_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = N;
