@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,29 @@
 #include "byte_stream.h"
 #include "derive/derive.h"
 
+namespace derive::simplify {
+class Arena;
+}
+
 namespace derive::console {
+
+// The memory the simplifier makes its trees in, kept from one derivative to
+// the next so that simplifying a line allocates nothing new. It serves the
+// thread that writes the derivatives.
+class SimplifierWorkspace {
+ public:
+  SimplifierWorkspace();
+  ~SimplifierWorkspace();
+  SimplifierWorkspace(const SimplifierWorkspace&) = delete;
+  SimplifierWorkspace& operator=(const SimplifierWorkspace&) = delete;
+  SimplifierWorkspace(SimplifierWorkspace&&) = delete;
+  SimplifierWorkspace& operator=(SimplifierWorkspace&&) = delete;
+
+  [[nodiscard]] simplify::Arena& Arena() const { return *arena_; }
+
+ private:
+  std::unique_ptr<simplify::Arena> arena_;
+};
 
 // What is shown of an expression: its derivative of which order (-n), as
 // the engine writes it or simplified (-s), as text or as LaTeX (--latex).
@@ -19,6 +42,9 @@ struct DerivativeForm {
   // named as written on the command line.
   std::optional<double> at;
   std::string_view atText;
+  // Where -s and --latex make their trees; null: each derivative makes a
+  // workspace of its own.
+  SimplifierWorkspace* workspace = nullptr;
 };
 
 // "f", "f'", "f''", "f'''", then "f^(4)", "f^(5)", ...; order 0 is the
