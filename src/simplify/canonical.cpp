@@ -287,6 +287,44 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
   return kept.size() == 1 ? kept.front() : MakeSum(arena, kept);
 }
 
+// The root sqrt(v^2*w) in place of the factors abs(v) and sqrt(w), or
+// 1/sqrt(v^2*w) for 1/abs(v) and 1/sqrt(w), with v^2 taken into the terms
+// of w, where it prints shorter: the engine writes the derivatives of arcsec
+// and its kin so. An identity wherever sqrt(w) is defined, abs(v) being
+// sqrt(v^2). The factors are canonical; whether one was merged.
+bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    const auto [absolute, outer] = SplitPower(factors[i]);
+    if (absolute->kind != Kind::kFunction || absolute->name != "abs") continue;
+    if (!IsNumber(outer, 1) && !IsNumber(outer, -1)) continue;
+    const bool below = IsNumber(outer, -1);
+    for (std::size_t j = 0; j < factors.size(); ++j) {
+      const auto [w, root] = SplitPower(factors[j]);
+      if (!IsNumber(root) || !(root->number == *Rational::Of(below ? -1 : 1, 2))) continue;
+      const Expr half = MakeNumber(arena, *Rational::Of(1, 2));
+      const Maybe square =
+          CanonicalPower(arena, absolute->operands[0], MakeNumber(arena, Rational(2)));
+      if (!square) return false;
+      ExprList terms(arena);
+      for (const Expr& term : w->kind == Kind::kSum ? w->operands : std::span<const Expr>(&w, 1)) {
+        terms.push_back(MakeProduct(arena, std::array<Expr, 2>{*square, term}));
+      }
+      const Maybe inside = CanonicalSum(arena, terms);
+      const Maybe merged = inside ? CanonicalPower(arena, *inside, half) : std::nullopt;
+      if (!merged) return false;
+      const std::size_t apart =
+          Print(arena, absolute).size() + 1 + Print(arena, MakePower(arena, w, half)).size();
+      if (Print(arena, *merged).size() >= apart) continue;
+      const Maybe placed = below ? CanonicalPower(arena, *merged, MinusOne()) : merged;
+      if (!placed) return false;
+      factors[i] = *placed;
+      factors.Erase(j);
+      return true;
+    }
+  }
+  return false;
+}
+
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors(arena);
@@ -366,6 +404,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     }
   }
   if (coefficient.IsZero()) return Zero();
+  regroup = MergeAbsoluteValueIntoRoot(arena, kept) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
     return CanonicalProduct(arena, kept);

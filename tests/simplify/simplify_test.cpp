@@ -80,6 +80,10 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"(2*x^2-b*x)/x^3", "2*b/x^3-2/x^2"},
            {"sin(x)/x^2", "cos(x)/x^2-2*sin(x)/x^3"},
            {"x/(x^2+1)", "(1-x^2)/(x^2+1)^2"},
+           // abs(v)*sqrt(w) as one root sqrt(v^2*w), where that is shorter
+           {"arcsec(x)", "1/sqrt(x^4-x^2)"},
+           {"arcsec(sin(x))", "cos(x)/sqrt(sin(x)^4-sin(x)^2)"},
+           {"sqrt(x)*abs(x)", "3*abs(x)/(2*sqrt(x))"},
        }) {
     EXPECT_EQ(SimplifiedDerivative(c.expression), c.simplified) << c.expression;
   }
@@ -87,18 +91,18 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
 
 TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
   const std::vector<Case> cases = {
-      {"arccosech", "-2/(sqrt(4*x^2+1)*abs(2*x))"},
+      {"arccosech", "-2/sqrt(16*x^4+4*x^2)"},
       {"arccotanh", "2/(1-4*x^2)"},
-      {"arccosec", "-2/(sqrt(4*x^2-1)*abs(2*x))"},
+      {"arccosec", "-2/sqrt(16*x^4-4*x^2)"},
       {"arccotan", "-2/(4*x^2+1)"},
       {"arcsinh", "2/sqrt(4*x^2+1)"},
       {"arccosh", "2/sqrt(4*x^2-1)"},
       {"arctanh", "2/(1-4*x^2)"},
-      {"arcsech", "-2/(sqrt(1-4*x^2)*abs(2*x))"},
+      {"arcsech", "-2/sqrt(4*x^2-16*x^4)"},
       {"arctan", "2/(4*x^2+1)"},
       {"arcsin", "2/sqrt(1-4*x^2)"},
       {"arccos", "-2/sqrt(1-4*x^2)"},
-      {"arcsec", "2/(sqrt(4*x^2-1)*abs(2*x))"},
+      {"arcsec", "2/sqrt(16*x^4-4*x^2)"},
       {"cosech", "-2*cosh(2*x)/sinh(2*x)^2"},
       {"cotanh", "-2/sinh(2*x)^2"},
       {"cosec", "-2*cosec(2*x)*cotan(2*x)"},
@@ -238,10 +242,10 @@ TEST(Latex, WritesFractionsRootsAbsoluteValuesAndFunctionNames) {
            {"(x+1)/(x-1)", "-\\frac{2}{\\left(x - 1\\right)^{2}}"},
            {"arctan(x/2)", "\\frac{2}{x^{2} + 4}"},
            {"x^0.5", "\\frac{1}{2 \\sqrt{x}}"},
-           {"arccosech(x)", "-\\frac{1}{\\sqrt{x^{2} + 1} \\left|x\\right|}"},
+           {"arccosech(x)", "-\\frac{1}{\\sqrt{x^{4} + x^{2}}}"},
            {"x^3*cotan(x)",
             "3 x^{2} \\cot\\left(x\\right) - \\frac{x^{3}}{\\sin\\left(x\\right)^{2}}"},
-           {"arcsech(x)", "-\\frac{1}{\\sqrt{1 - x^{2}} \\left|x\\right|}"},
+           {"abs(x)", "\\frac{\\left|x\\right|}{x}"},
            {"sech(x)*x",
             "\\operatorname{sech}\\left(x\\right) - \\frac{x \\sinh\\left(x\\right)}"
             "{\\cosh\\left(x\\right)^{2}}"},
