@@ -250,7 +250,10 @@ std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
 // make the text shortest (the first of equals), until none does.
 void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
                std::string& out) {
-  if (number.IsOne()) {
+  const bool noSum = std::none_of(factors.begin(), factors.end(), [](const Expr& factor) {
+    return AsSumPower(factor).has_value();
+  });
+  if (number.IsOne() || noSum) {
     PlainProductTo(arena, number, factors, out);
     return;
   }
@@ -260,6 +263,7 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
   for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
   std::string best;
   PlainProductTo(arena, outside, changed, best);
+  std::string text;  // one buffer for every form tried
   while (!outside.IsOne()) {
     std::optional<std::size_t> chosen;
     Taken step{outside, nullptr};
@@ -270,11 +274,11 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
         if (!taken) continue;
         const Expr kept = changed[i];
         changed[i] = taken->factor;
-        std::string text;
+        text.clear();
         PlainProductTo(arena, taken->number, changed, text);
         changed[i] = kept;
         if (text.size() >= best.size()) continue;
-        best = std::move(text);
+        best.swap(text);
         chosen = i;
         step = *taken;
       }
