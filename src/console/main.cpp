@@ -32,6 +32,7 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
   settings.form = {.simplified = options.simplify,
                    .latex = options.latex,
                    .order = options.order,
+                   .steps = options.steps,
                    .at = options.at,
                    .atText = options.atText};
   if (isatty(STDIN_FILENO)) settings.hints = &diagnostics;
@@ -72,6 +73,7 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
   const derive::console::DerivativeForm form{.simplified = options.simplify,
                                              .latex = options.latex,
                                              .order = options.order,
+                                             .steps = options.steps,
                                              .at = options.at,
                                              .atText = options.atText};
   switch (options.mode) {
