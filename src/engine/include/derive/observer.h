@@ -18,7 +18,7 @@ namespace derive {
 //     BeginPiece("x")              EndPiece("1")
 //     BeginPiece("sin(x)")
 //       ApplyRule(kChainRule, "sin", "cos{A}*{D}")
-//       BeginPiece("x")            EndPiece("1")
+//       BeginPiece("(x)")          EndPiece("1")
 //       TakeShortcut(kDerivativeOneLeftOut)
 //     EndPiece("cos(x)")
 //     TakeShortcut(kFirstDerivativeOne)
