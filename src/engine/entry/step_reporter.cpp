@@ -10,17 +10,7 @@ namespace derive {
 namespace {
 
 FailureCause FailureOf(const Budget& budget) {
-  if (!budget.Failed()) return FailureCause::kNone;
-  switch (budget.FirstShortage()) {
-    case Shortage::kStack:
-      return FailureCause::kStackBudget;
-    case Shortage::kHeap:
-      return FailureCause::kScratchPool;
-    case Shortage::kLength:
-    case Shortage::kNone:
-      break;
-  }
-  return FailureCause::kLength;
+  return budget.Failed() ? CauseOf(budget.FirstShortage()) : FailureCause::kNone;
 }
 
 Exponent ExponentOf(Decremented decremented, const ExprString& exponent) {
