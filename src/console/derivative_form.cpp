@@ -79,14 +79,16 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
   output.Write(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
-Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {
+std::string NextOrderText(const Derivation& previous, const DerivativeForm& form) {
   const std::string_view text = previous.text.View();
-  std::string next;
   if (form.simplified) {
-    next = simplify::Simplified(ArenaFor(form).Get(), text).value_or(std::string(text));
-  } else {
-    next = simplify::GroupQuotientsAsPeopleDo(text);
+    return simplify::Simplified(ArenaFor(form).Get(), text).value_or(std::string(text));
   }
+  return simplify::GroupQuotientsAsPeopleDo(text);
+}
+
+Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {
+  const std::string next = NextOrderText(previous, form);
   if (engine != nullptr) return engine->Derive(std::string_view(next));
   if (next.size() > ExprString::kCapacity) {
     Derivation tooLong;

@@ -38,6 +38,8 @@ struct DerivativeForm {
   bool simplified = false;
   bool latex = false;
   int order = 1;
+  // --steps: each derivation's rules as a tree, after its derivative.
+  bool steps = false;
   // --at X: also the value of the function and of each derivative at X,
   // named as written on the command line.
   std::optional<double> at;
@@ -60,6 +62,11 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
 // simplifier cannot read, or whose numbers would not fit it, is written as
 // the engine wrote it.
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form);
+
+// The text that the next order derives: the simplified form of `previous`
+// when the form asks for it, else its text with its chains of quotients
+// grouped as people read them.
+[[nodiscard]] std::string NextOrderText(const Derivation& previous, const DerivativeForm& form);
 
 // The derivative of the next order, derived from the text of `previous`:
 // its simplified form when the form asks for it, else the text itself with

@@ -5,6 +5,7 @@
 
 #include "derive/derive.h"
 #include "derive/expr_string.h"
+#include "entry/step_reporter.h"
 #include "rules/unknown_piece.h"
 #include "scan/scanners.h"
 #include "text/resource_guard.h"
@@ -31,6 +32,7 @@ class Differentiator {
   [[nodiscard]] const ExprString& Result() const { return ResultText; }
   [[nodiscard]] Budget& Resources() { return budget_; }
   [[nodiscard]] const UnknownPiece& Unknown() const { return unknownPiece_; }
+  [[nodiscard]] StepReporter& Steps() { return steps_; }
 
  private:
   // The working texts of one DiffSum invocation, which the lower levels
@@ -81,6 +83,7 @@ class Differentiator {
 
   Budget budget_;
   UnknownPiece unknownPiece_;
+  StepReporter steps_;
   ExprString ResultText;
   std::array<FactorTexts, kMostFactorFrames> factorTexts_;
   std::size_t factorDepth_ = 0;

@@ -59,10 +59,12 @@ static_assert(stack_charges::kTextUtility <= kVariablePassStack);
 // product rule.
 void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut) {
   const StackCharge charge(budget_, stack_charges::kDiffSum);
+  const PieceStep piece(steps_, given, DerivativeOut);
   if (!budget_.GuardPasses()) return;
   // A constant needs none of the frame's working texts; the guard above has
   // made sure that they would have been there.
   if (IsConstant(given)) {
+    steps_.Apply(Rule::kConstant);
     SetText(budget_, DerivativeOut, "0");
     return;
   }
@@ -94,12 +96,15 @@ void Differentiator::DiffSum(const ExprString& given, ExprString& DerivativeOut)
   char FollowingOperator = survey.sumOperator;
   (void)frame.CurrentTerm().Assign(StretchOf(expression, 1, TermStop - 1));
   bool anyTermKept = false;
+  steps_.Apply(Rule::kSum);
   for (;;) {
     ExprString& termDerivative = frame.TermDerivative();
     termDerivative.Clear();
     DiffSum(frame.CurrentTerm(), termDerivative);
     if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator, frame.signsJoined)) {
       anyTermKept = true;
+    } else {
+      steps_.DropTerm();
     }
     TermStart = TermStop + 1;
     if (budget_.Failed() || TermStop >= length) break;

@@ -4,15 +4,27 @@
 
 namespace derive {
 
+namespace {
+
+// The text given for `slot`; empty when none is. Templates name at most four
+// slots, so a look along the arguments is the quickest way there.
+std::string_view TextFor(Slot slot, std::initializer_list<TemplateArg> args) {
+  for (const TemplateArg& arg : args) {
+    if (arg.slot == slot) return arg.text;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
                   std::initializer_list<TemplateArg> args) {
-  std::array<std::string_view, kSlotCount + 1> texts{};
-  for (const TemplateArg& arg : args) texts[static_cast<std::size_t>(arg.slot)] = arg.text;
   out.Clear();
   bool signsJoined = false;
   for (const Pattern::Piece& piece : pattern) {
     AppendJoined(budget, out, piece.literal, signsJoined);
-    AppendJoined(budget, out, texts[static_cast<std::size_t>(piece.slot)], signsJoined);
+    if (piece.slot != Slot::kNone)
+      AppendJoined(budget, out, TextFor(piece.slot, args), signsJoined);
   }
   return signsJoined;
 }
