@@ -24,6 +24,7 @@
 #include "derivation_loop.h"
 #include "derive/derive.h"
 #include "derive/expr_string.h"
+#include "derive/observer.h"
 #include "memory_stream.h"
 
 namespace {
@@ -84,6 +85,37 @@ void BM_DeriveCorpus(benchmark::State& state) {
   state.counters["failed"] = static_cast<double>(failures);
 }
 BENCHMARK(BM_DeriveCorpus)->MinTime(0.2);
+
+// The same on an engine of its own, with and without an observer that
+// hears every call and does nothing with it: what --steps costs the engine
+// itself, and that no one pays for it who does not observe.
+class SilentObserver final : public derive::DerivationObserver {
+ public:
+  void BeginPiece(std::string_view piece) override { benchmark::DoNotOptimize(piece); }
+  void ApplyRule(const derive::AppliedRule& applied) override { benchmark::DoNotOptimize(applied); }
+  void TakeShortcut(std::uint8_t row) override { benchmark::DoNotOptimize(row); }
+  void DropTerm() override {}
+  void EndPiece(std::string_view derivative, derive::FailureCause /*failure*/) override {
+    benchmark::DoNotOptimize(derivative);
+  }
+};
+
+void BM_DeriveCorpusOnEngine(benchmark::State& state) {
+  const std::vector<ExprString>& lines = TheCorpus().lines;
+  derive::Engine engine;
+  SilentObserver observer;
+  const bool observed = state.range(0) != 0;
+  for (auto _ : state) {
+    for (const ExprString& line : lines) {
+      derive::Derivation derivation =
+          observed ? engine.Derive(line.View(), observer) : engine.Derive(line.View());
+      benchmark::DoNotOptimize(derivation);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+  state.counters["per_derivation"] = PerItem(lines.size());
+}
+BENCHMARK(BM_DeriveCorpusOnEngine)->ArgName("observed")->Arg(0)->Arg(1)->MinTime(0.2);
 
 // Each input timed on its own, in batches of kBatch derivations so that the
 // clock's cost stays small beside one derivation. Reports the spread over

@@ -7,10 +7,11 @@ For every line of the corpus (bench/corpus.txt) this differentiates the
 expression with SymPy's diff, read as derive reads it (a/b/c is a/(b/c)),
 prints SymPy's result in derive's syntax (no spaces, ^ for powers, derive's
 function names) and compares its length with what `derive -s -b` prints.
-Both are also evaluated at a few points, to be sure they are the same
-function. Reports how often derive's text is no longer than SymPy's, the
-median ratio of the lengths, and the lines where SymPy's is shorter, by
-kind. Needs Debian's python3-sympy (.ci/install-deps compare).
+Both are also evaluated at a few points where the expression is real in
+every part, to be sure they are the same function. Reports how often
+derive's text is no longer than SymPy's, the median ratio of the lengths,
+and the lines where SymPy's is shorter, by kind. Needs Debian's
+python3-sympy (.ci/install-deps compare).
 """
 
 import collections
@@ -146,6 +147,13 @@ def value(e, x):
     return v.real if abs(v.imag) < 1e-9 and math.isfinite(v.real) else None
 
 
+def defined(e, x):
+    """Whether e is defined at x as derive reads it: every part of it real,
+    not only the whole (coth(acosh(u)) is real for u < -1, acosh(u) not)."""
+    return all(value(part, x) is not None
+               for part in sympy.preorder_traversal(e) if part.has(X) and not part.is_Atom)
+
+
 def kind_of(line):
     for name in NAMES:
         if name in line:
@@ -161,7 +169,7 @@ def main():
     lines = open(corpus).read().splitlines()
     ours = subprocess.run([os.path.join(build, "derive"), "-s", "-b", corpus], check=False,
                           capture_output=True, text=True).stdout.splitlines()
-    compared, no_longer, ratios, differ = 0, 0, [], 0
+    compared, no_longer, ratios, differ, outside = 0, 0, [], 0, 0
     shorter = collections.Counter()
     examples = {}
     for line, mine in zip(lines, ours):
@@ -180,13 +188,17 @@ def main():
             examples.setdefault(kind, (line, mine, theirs))
         ratios.append(len(mine) / max(1, len(theirs)))
         # the same function: read both back as derive prints them for people
-        derivative = sympy.diff(Reader(line).read(), X)
+        function = Reader(line).read()
+        derivative = sympy.diff(function, X)
         try:
             simplified = sympy.sympify(mine.replace("^", "**"), locals=SYMPY_NAMES)
         except Exception:  # noqa: BLE001
             differ += 1
             continue
         for x in (0.37, 1.21):
+            if not defined(function, x):
+                outside += 1
+                continue
             a = value(simplified, x)
             b = value(derivative, x)
             if a is not None and b is not None and abs(a - b) > 1e-6 * (1 + abs(b)):
@@ -196,7 +208,7 @@ def main():
     print(f"lines compared: {compared}")
     print(f"derive -s no longer than SymPy: {no_longer} ({100.0 * no_longer / compared:.1f}%)")
     print(f"median length ratio derive/SymPy: {statistics.median(ratios):.3f}")
-    print(f"lines whose values differ: {differ}")
+    print(f"lines whose values differ: {differ} ({outside} points outside the domain skipped)")
     print("lines where SymPy's is shorter, by kind:")
     for kind, count in shorter.most_common():
         line, mine, theirs = examples[kind]

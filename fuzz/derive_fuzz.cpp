@@ -24,6 +24,7 @@
 #include "fd_stream.h"
 #include "memory_stream.h"
 #include "simplify.h"
+#include "steps_tree.h"
 #include "text/resource_guard.h"
 
 namespace {
@@ -61,8 +62,34 @@ struct Derived {
   std::string text;
 };
 
+// The same derivation with an observer: the same outcome and the budget
+// whole again, every piece begun ended, and the tree's top line the whole
+// text's derivative.
+void CheckObserved(std::string_view input, const derive::Derivation& plain) {
+  derive::console::StepTree tree;
+  const derive::Derivation observed = FuzzEngine().Derive(input, tree);
+  Require(observed.failed == plain.failed && observed.cause == plain.cause &&
+              observed.text == plain.text && observed.noRule == plain.noRule &&
+              observed.unknownPiece == plain.unknownPiece,
+          "an observer changes nothing in a derivation");
+  RequireBudgetWhole();
+  Require(tree.Complete(), "every piece begun is ended");
+  if (tree.Nodes().empty()) {
+    Require(plain.failed, "a derivation that derives a piece tells of it");
+    return;
+  }
+  const derive::console::StepTree::Node& top = tree.Nodes().front();
+  Require(top.failure == plain.cause, "the top piece fails as the derivation does");
+  Require(plain.failed || top.derivative == plain.text.View(),
+          "the top piece's derivative is the derivative");
+  derive::console::MemoryByteSink sink;
+  derive::console::WriteStepTree(sink, tree, "\n");
+  Require(sink.Contents().starts_with("d/dx "), "the tree begins with the whole text");
+}
+
 Derived Derive(std::string_view input) {
   const derive::Derivation derivation = FuzzEngine().Derive(input);
+  CheckObserved(input, derivation);
   const bool failed = derivation.failed;
   const derive::ExprString& result = derivation.text;
   Require(!failed || result.Empty(), "a failure comes with the empty result");
@@ -79,11 +106,12 @@ Derived Derive(std::string_view input) {
   return {failed, std::string(result.View())};
 }
 
-std::string RunConsole(std::string_view input, std::size_t maxRead) {
+std::string RunConsole(std::string_view input, std::size_t maxRead, bool steps = false) {
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
   derive::console::DialogueSettings settings;
   settings.engine = &FuzzEngine();
+  settings.form.steps = steps;
   Require(derive::console::RunDerivationLoop(source, sink, settings) == 0,
           "the loop exits with code 0");
   RequireBudgetWhole();
@@ -135,6 +163,20 @@ std::string RunConsoleOnFiles(std::string_view input, std::size_t blockBytes) {
     Require(sink.Error() == 0 && source.Error() == 0, "memory files do not fail");
   }
   return out.Contents();
+}
+
+// A transcript without the lines of its trees, which begin with "d/dx "
+// or with a space: no other line of the dialogue does.
+std::string WithoutTrees(std::string_view transcript) {
+  std::string kept;
+  while (!transcript.empty()) {
+    const std::size_t end = transcript.find("\r\n");
+    const std::size_t length = end == std::string_view::npos ? transcript.size() : end + 2;
+    const std::string_view line = transcript.substr(0, length);
+    if (!line.starts_with("d/dx ") && !line.starts_with(' ')) kept += line;
+    transcript.remove_prefix(length);
+  }
+  return kept;
 }
 
 std::size_t CountLines(std::string_view text) {
@@ -243,6 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string whole = RunConsole(bytes, bytes.size() + 1);
   const std::string trickled = RunConsole(bytes, 3);
   Require(whole == trickled, "the transcript does not depend on the read sizes");
+  Require(WithoutTrees(RunConsole(bytes, bytes.size() + 1, true)) == whole,
+          "--steps only adds the lines of the trees");
   Require(RunConsoleOnFiles(bytes, derive::console::FdByteSink::kBlockBytes) == whole,
           "the transcript through file descriptors is the same");
   Require(RunConsoleOnFiles(bytes, 5) == whole, "small output blocks change nothing");

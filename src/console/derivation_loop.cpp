@@ -8,6 +8,7 @@
 #include "expression_report.h"
 #include "flushing_source.h"
 #include "line_reader.h"
+#include "steps_tree.h"
 
 namespace derive::console {
 
@@ -27,6 +28,13 @@ void WriteValueLine(ByteSink& output, int order, std::string_view text,
   output.Write(kLineEnd);
 }
 
+// --steps: the tree of the derivation of `text`, under the lines it
+// explains.
+void WriteStepLines(ByteSink& output, std::string_view text, const DialogueSettings& settings) {
+  if (!settings.form.steps) return;
+  WriteSteps(output, settings.engine, text, settings.form.simplified, kLineEnd);
+}
+
 // One result line for each order after the first, until one has no
 // derivative: "ERROR" for a derivation that failed, nothing for one
 // without a rule.
@@ -34,18 +42,25 @@ void WriteHigherOrders(const Derivation& first, const DialogueSettings& settings
                        ByteSink& output) {
   Derivation derivation = first;
   for (int order = 2; order <= settings.form.order && HasDerivative(derivation); ++order) {
+    std::string derived;
+    if (settings.form.steps) derived = NextOrderText(derivation, settings.form);
     derivation = DeriveNextOrder(settings.engine, derivation, settings.form);
     if (derivation.failed) {
       output.Write(kFailureLine);
       output.Write(kLineEnd);
+      WriteStepLines(output, derived, settings);
       return;
     }
-    if (!HasDerivative(derivation)) return;
+    if (!HasDerivative(derivation)) {
+      WriteStepLines(output, derived, settings);
+      return;
+    }
     output.Write(OrderName(order));
     output.Write("(x) = ");
     WriteDerivative(output, derivation.text.View(), settings.form);
     output.Write(kLineEnd);
     WriteValueLine(output, order, derivation.text.View(), settings);
+    WriteStepLines(output, derived, settings);
   }
 }
 
@@ -74,6 +89,7 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
     if (LineFailed) {
       output.Write(kFailureLine);
       output.Write(kLineEnd);
+      WriteStepLines(output, InputLine.View(), settings);
     } else {
       output.Write(kEchoStart);
       output.Write(InputLine.View());
@@ -84,8 +100,9 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
         WriteDerivative(output, DerivativeText.View(), settings.form);
         output.Write(kLineEnd);
         if (HasDerivative(derivation)) WriteValueLine(output, 1, DerivativeText.View(), settings);
-        WriteHigherOrders(derivation, settings, output);
       }
+      WriteStepLines(output, InputLine.View(), settings);
+      if (!DerivativeText.Empty()) WriteHigherOrders(derivation, settings, output);
     }
     if (settings.hints != nullptr) {
       ReportExpression(*settings.hints, Location::None(), InputUnit::kLine, InputLine,

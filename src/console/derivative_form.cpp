@@ -1,6 +1,7 @@
 #include "derivative_form.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,14 +10,34 @@
 
 namespace derive::console {
 
+SimplifierWorkspace::SimplifierWorkspace() : arena_(std::make_unique<simplify::Arena>()) {}
+SimplifierWorkspace::~SimplifierWorkspace() = default;
+
+namespace {
+
+// The workspace's arena, or a new one for this call alone.
+class ArenaFor {
+ public:
+  explicit ArenaFor(const DerivativeForm& form)
+      : arena_(form.workspace != nullptr ? &form.workspace->Arena() : &own_) {}
+  [[nodiscard]] simplify::Arena& Get() const { return *arena_; }
+
+ private:
+  simplify::Arena own_;
+  simplify::Arena* arena_;
+};
+
+}  // namespace
+
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form) {
   if (!form.simplified && !form.latex) {
     output.Write(derivative);
     return;
   }
-  const std::optional<std::string> shown = form.latex
-                                               ? simplify::AsLatex(derivative, form.simplified)
-                                               : simplify::Simplified(derivative);
+  const ArenaFor arena(form);
+  const std::optional<std::string> shown =
+      form.latex ? simplify::AsLatex(arena.Get(), derivative, form.simplified)
+                 : simplify::Simplified(arena.Get(), derivative);
   output.Write(shown ? std::string_view(*shown) : derivative);
 }
 
@@ -33,8 +54,10 @@ std::string OrderName(int order) {
 }
 
 void WriteValue(ByteSink& output, int order, std::string_view text, const DerivativeForm& form) {
+  const ArenaFor arena(form);
   const simplify::Value value = simplify::ValueAt(
-      text, order == 0 ? simplify::Reading::kInput : simplify::Reading::kDerivative, *form.at);
+      arena.Get(), text, order == 0 ? simplify::Reading::kInput : simplify::Reading::kDerivative,
+      *form.at);
   output.Write(OrderName(order));
   output.Write("(");
   output.Write(form.atText);
@@ -56,14 +79,16 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
   output.Write(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
-Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {
+std::string NextOrderText(const Derivation& previous, const DerivativeForm& form) {
   const std::string_view text = previous.text.View();
-  std::string next;
   if (form.simplified) {
-    next = simplify::Simplified(text).value_or(std::string(text));
-  } else {
-    next = simplify::GroupQuotientsAsPeopleDo(text);
+    return simplify::Simplified(ArenaFor(form).Get(), text).value_or(std::string(text));
   }
+  return simplify::GroupQuotientsAsPeopleDo(text);
+}
+
+Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {
+  const std::string next = NextOrderText(previous, form);
   if (engine != nullptr) return engine->Derive(std::string_view(next));
   if (next.size() > ExprString::kCapacity) {
     Derivation tooLong;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,29 @@
 #include "byte_stream.h"
 #include "derive/derive.h"
 
+namespace derive::simplify {
+class Arena;
+}
+
 namespace derive::console {
+
+// The memory the simplifier makes its trees in, kept from one derivative to
+// the next so that simplifying a line allocates nothing new. It serves the
+// thread that writes the derivatives.
+class SimplifierWorkspace {
+ public:
+  SimplifierWorkspace();
+  ~SimplifierWorkspace();
+  SimplifierWorkspace(const SimplifierWorkspace&) = delete;
+  SimplifierWorkspace& operator=(const SimplifierWorkspace&) = delete;
+  SimplifierWorkspace(SimplifierWorkspace&&) = delete;
+  SimplifierWorkspace& operator=(SimplifierWorkspace&&) = delete;
+
+  [[nodiscard]] simplify::Arena& Arena() const { return *arena_; }
+
+ private:
+  std::unique_ptr<simplify::Arena> arena_;
+};
 
 // What is shown of an expression: its derivative of which order (-n), as
 // the engine writes it or simplified (-s), as text or as LaTeX (--latex).
@@ -15,10 +38,15 @@ struct DerivativeForm {
   bool simplified = false;
   bool latex = false;
   int order = 1;
+  // --steps: each derivation's rules as a tree, after its derivative.
+  bool steps = false;
   // --at X: also the value of the function and of each derivative at X,
   // named as written on the command line.
   std::optional<double> at;
   std::string_view atText;
+  // Where -s and --latex make their trees; null: each derivative makes a
+  // workspace of its own.
+  SimplifierWorkspace* workspace = nullptr;
 };
 
 // "f", "f'", "f''", "f'''", then "f^(4)", "f^(5)", ...; order 0 is the
@@ -34,6 +62,11 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
 // simplifier cannot read, or whose numbers would not fit it, is written as
 // the engine wrote it.
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form);
+
+// The text that the next order derives: the simplified form of `previous`
+// when the form asks for it, else its text with its chains of quotients
+// grouped as people read them.
+[[nodiscard]] std::string NextOrderText(const Derivation& previous, const DerivativeForm& form);
 
 // The derivative of the next order, derived from the text of `previous`:
 // its simplified form when the form asks for it, else the text itself with

@@ -29,12 +29,15 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
   derive::console::DialogueSettings settings;
   settings.engine = &engine;
+  derive::console::SimplifierWorkspace workspace;
   settings.form = {.simplified = options.simplify,
                    .latex = options.latex,
                    .order = options.order,
+                   .steps = options.steps,
                    .at = options.at,
-                   .atText = options.atText};
-  if (isatty(STDIN_FILENO)) settings.hints = &diagnostics;
+                   .atText = options.atText,
+                   .workspace = &workspace};
+  if (isatty(STDIN_FILENO) != 0) settings.hints = &diagnostics;
   std::unique_ptr<derive::console::LineEditor> editor;
   if (derive::console::WantsLineEditing(options.lineEditing)) {
     editor = derive::console::LineEditor::Open(
@@ -69,11 +72,14 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Action::kRun:
       break;
   }
+  derive::console::SimplifierWorkspace workspace;
   const derive::console::DerivativeForm form{.simplified = options.simplify,
                                              .latex = options.latex,
                                              .order = options.order,
+                                             .steps = options.steps,
                                              .at = options.at,
-                                             .atText = options.atText};
+                                             .atText = options.atText,
+                                             .workspace = &workspace};
   switch (options.mode) {
     case Options::Mode::kArguments:
       return derive::console::DeriveArguments(engine, options.operands, form, output, diagnostics);
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
   derive::console::FdByteSink errors(STDERR_FILENO, kErrorBlockBytes);
   // On a terminal the two streams must read in order; elsewhere the output
   // stays in whole blocks.
-  Diagnostics diagnostics(errors, isatty(STDOUT_FILENO) ? &output : nullptr);
+  Diagnostics diagnostics(errors, isatty(STDOUT_FILENO) != 0 ? &output : nullptr);
   if (options.action == Options::Action::kUsageError) {
     // getopt has said what was wrong, or the options say it.
     if (!options.usageError.empty()) {

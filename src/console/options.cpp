@@ -13,14 +13,20 @@ namespace derive::console {
 
 namespace {
 
-enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex, kAt };
+enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex, kAt, kSteps };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},        {"jobs", required_argument, nullptr, 'j'},
-    {"simplify", no_argument, nullptr, 's'},     {"order", required_argument, nullptr, 'n'},
-    {"latex", no_argument, nullptr, kLatex},     {"at", required_argument, nullptr, kAt},
-    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"simplify", no_argument, nullptr, 's'},
+    {"order", required_argument, nullptr, 'n'},
+    {"latex", no_argument, nullptr, kLatex},
+    {"at", required_argument, nullptr, kAt},
+    {"steps", no_argument, nullptr, kSteps},
+    {"no-edit", no_argument, nullptr, kNoEdit},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 // The whole of `text` read as a number; nothing when it is empty or holds
@@ -87,6 +93,9 @@ const std::string_view kUsageText =
     "      --latex     print each derivative as LaTeX\n"
     "      --at=X      also print the value of the function and of each derivative\n"
     "                    at the real number X\n"
+    "      --steps     after each derivative, the rules the engine applied, as an\n"
+    "                    indented tree: one line per piece it derived and one for\n"
+    "                    the rule it took\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -140,6 +149,9 @@ Options ParseOptions(int argc, char* const* argv) {
         break;
       case kLatex:
         options.latex = true;
+        break;
+      case kSteps:
+        options.steps = true;
         break;
       case kAt:
         options.atText = optarg;

@@ -23,6 +23,7 @@ struct Options {
   bool simplify = false;    // -s: print derivatives simplified
   int order = 1;            // -n N: the N-th derivative
   bool latex = false;       // --latex: print derivatives as LaTeX
+  bool steps = false;       // --steps: the rules of each derivation, as a tree
   // --at X: the values at X, and X as written
   std::optional<double> at;
   std::string_view atText;

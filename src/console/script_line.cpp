@@ -1,8 +1,10 @@
 #include "script_line.h"
 
+#include <string>
 #include <vector>
 
 #include "derive/derive.h"
+#include "steps_tree.h"
 
 namespace derive::console {
 
@@ -17,11 +19,15 @@ bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprStri
                          bool cut, const Location& where, InputUnit unit,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
   // Each order from the one before; one without a derivative ends it. The
-  // texts of the orders are kept only for their values.
+  // texts of the orders are kept only for their values, and the texts they
+  // were derived from only for their steps.
   Derivation derivation = first;
   std::vector<ExprString> orders;
+  std::vector<std::string> stepTexts;
   if (form.at) orders.push_back(derivation.text);
+  if (form.steps) stepTexts.emplace_back(expression.View());
   for (int order = 2; order <= form.order && HasDerivative(derivation); ++order) {
+    if (form.steps) stepTexts.push_back(NextOrderText(derivation, form));
     derivation = DeriveNextOrder(&engine, derivation, form);
     if (form.at) orders.push_back(derivation.text);
   }
@@ -41,6 +47,8 @@ bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprStri
     }
   }
   output.Write("\n");
+  for (const std::string& text : stepTexts)
+    WriteSteps(output, &engine, text, form.simplified, "\n");
   ReportExpression(diagnostics, where, unit, expression, cut, derivation);
   return derived;
 }

@@ -1,16 +1,23 @@
 #include "canonical.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "printer.h"
+#include "small_vector.h"
+#include "written_terms.h"
 
 namespace derive::simplify {
 
 namespace {
 
 using Maybe = std::optional<Expr>;
+using ExprList = SmallVector<Expr, 8>;
 
 // A term as its number and the term it was taken from, whose factors after
 // the number are the rest: 6*x^2 is 6 and x^2.
@@ -19,25 +26,10 @@ struct ScaledTerm {
   Expr term;
 };
 
-Rational CoefficientOf(const Expr& term) {
-  if (IsNumber(term)) return term->number;
-  if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
-    return term->operands.front()->number;
-  }
-  return Rational(1);
-}
-
 // A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
 std::pair<Expr, Expr> SplitPower(const Expr& factor) {
   if (factor->kind == Kind::kPower) return {factor->operands[0], factor->operands[1]};
   return {factor, One()};
-}
-
-// The factors of a term after its number: a product's, or the term itself.
-std::span<const Expr> FactorsAfterNumber(const Expr& term) {
-  if (term->kind != Kind::kProduct) return {&term, 1};
-  const std::span<const Expr> factors = term->operands;
-  return IsNumber(factors.front()) ? factors.subspan(1) : factors;
 }
 
 // What orders the terms of a sum, worked out once per term: terms with x
@@ -86,9 +78,8 @@ bool FactorBefore(const FactorKey& a, const FactorKey& b) {
   return Compare(a.factor, b.factor) < 0;
 }
 
-void SortFactors(std::vector<Expr>& factors) {
-  std::vector<FactorKey> keys;
-  keys.reserve(factors.size());
+void SortFactors(Arena& arena, ExprList& factors) {
+  SmallVector<FactorKey, 8> keys(arena);
   for (const Expr& factor : factors) {
     keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
   }
@@ -96,60 +87,174 @@ void SortFactors(std::vector<Expr>& factors) {
   for (std::size_t i = 0; i < keys.size(); ++i) factors[i] = keys[i].factor;
 }
 
-void SortTerms(std::vector<Expr>& terms) {
-  std::vector<TermKey> keys;
-  keys.reserve(terms.size());
+void SortTerms(Arena& arena, ExprList& terms) {
+  SmallVector<TermKey, 8> keys(arena);
   for (const Expr& term : terms) keys.push_back(KeyOf(term));
   std::sort(keys.begin(), keys.end(), TermBefore);
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
-Maybe CanonicalSum(const std::vector<Expr>& given);
-Maybe CanonicalProduct(const std::vector<Expr>& given);
-Maybe CanonicalPower(const Expr& base, const Expr& exponent);
+Maybe CanonicalPart(Arena& arena, const Expr& e);
+Maybe CanonicalSum(Arena& arena, std::span<const Expr> given);
+Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given);
+Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent);
+Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
 
-// coefficient times the rest of a canonical term that is no number: the
-// number goes in front of the rest's factors, which are in order already.
-Expr Scaled(const Rational& coefficient, const Expr& term) {
-  const std::span<const Expr> rest = FactorsAfterNumber(term);
-  if (coefficient == CoefficientOf(term)) return term;
-  if (coefficient.IsOne() && rest.size() == 1) return rest.front();
-  std::vector<Expr> factors;
-  factors.reserve(rest.size() + 1);
-  if (!coefficient.IsOne()) factors.push_back(MakeNumber(coefficient));
-  factors.insert(factors.end(), rest.begin(), rest.end());
-  Expr product = MakeProduct(std::move(factors));
-  product->canonical = true;
-  return product;
+// A canonical sum as a number times a sum whose numbers have no common
+// factor and whose first term has no minus: 2*x+2 is 2 and x+1, 1-x is
+// -1 and x-1, x/2+3/2 is 1/2 and x+3. A sum that is a factor, or the base
+// of a whole power, is kept so, whatever its number, so that like products
+// meet; the printer takes the number back in where that is shorter.
+struct Content {
+  Rational number;
+  Expr sum;
+};
+
+Content ContentOf(Arena& arena, const Expr& sum) {
+  std::int64_t divisor = 0;   // of the numerators
+  std::int64_t multiple = 1;  // of the denominators
+  for (const Expr& term : sum->operands) {
+    const Rational c = CoefficientOf(term);
+    divisor = std::gcd(divisor, c.Numerator());
+    const std::int64_t step = c.Denominator() / std::gcd(multiple, c.Denominator());
+    if (__builtin_mul_overflow(multiple, step, &multiple)) return {Rational(1), sum};
+  }
+  const bool negative = IsNegativeTerm(sum->operands.front());
+  const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
+  if (!number || number->IsOne()) return {Rational(1), sum};
+  const std::optional<Rational> inverse = number->Reciprocal();
+  const std::optional<Expr> primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
+  if (!primitive) return {Rational(1), sum};
+  (*primitive)->written = *number;
+  return {*number, *primitive};
 }
 
-Maybe CanonicalSum(const std::vector<Expr>& given) {
+// The exponent u of a term c*e^u.
+std::optional<Expr> ExponentOfE(const Expr& term) {
+  const std::span<const Expr> rest = FactorsAfterNumber(term);
+  if (rest.size() != 1 || rest.front()->kind != Kind::kPower) return std::nullopt;
+  const Expr& base = rest.front()->operands[0];
+  if (base->kind != Kind::kSymbol || base->name != "e") return std::nullopt;
+  return rest.front()->operands[1];
+}
+
+// Whether a canonical expression is written with a minus in front.
+bool StartsWithMinus(const Expr& e) {
+  return IsNegativeTerm(e->kind == Kind::kSum ? e->operands.front() : e);
+}
+
+// c*e^u+c*e^(-u) is 2*c*cosh(u) and c*e^u-c*e^(-u) is 2*c*sinh(u): the
+// engine writes the hyperbolic functions' derivatives through e^u. Of u and
+// -u, the one written without a minus in front is taken.
+Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
+  const std::optional<Expr> a = ExponentOfE(first);
+  const std::optional<Expr> b = ExponentOfE(second);
+  if (!a || !b) return std::nullopt;
+  const Rational c = CoefficientOf(first);
+  const Rational d = CoefficientOf(second);
+  const bool same = c == d;
+  if (!same && !(c.Negated() == d)) return std::nullopt;
+  const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), *a});
+  if (!negated || Compare(*negated, *b) != 0) return std::nullopt;
+  const bool fromSecond = StartsWithMinus(*a) && !StartsWithMinus(*b);
+  // c*(e^a-e^(-a)) is 2*c*sinh(a), and -2*c*sinh(-a).
+  const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2));
+  if (!twice) return std::nullopt;
+  const Expr function = MakeFunction(arena, same ? "cosh" : "sinh", fromSecond ? *b : *a);
+  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *twice), function});
+}
+
+// A term c*s*r of a sum s and factors r of which one goes below the line,
+// as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
+// the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
+// what it shares with v cancelled. The number c has no say, so that a sum
+// scaled by a number is spread as the same sum read back. Nothing when the
+// spread form is not shorter.
+Maybe SpreadQuotient(Arena& arena, const Expr& term) {
+  if (term->kind != Kind::kProduct) return std::nullopt;
+  const std::span<const Expr> factors = FactorsAfterNumber(term);
+  const auto below = [](const Expr& f) {
+    return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]);
+  };
+  const auto sum = [](const Expr& f) { return f->kind == Kind::kSum; };
+  if (std::none_of(factors.begin(), factors.end(), below) ||
+      std::none_of(factors.begin(), factors.end(), sum)) {
+    return std::nullopt;
+  }
+  // Only a term that shares a base with a factor below the line can lose
+  // something; without one the spread form only repeats the denominator.
+  const auto cancels = [&](const Expr& inner) {
+    return std::any_of(factors.begin(), factors.end(), [&](const Expr& f) {
+      if (!below(f)) return false;
+      const std::span<const Expr> parts = FactorsAfterNumber(inner);
+      return std::any_of(parts.begin(), parts.end(), [&](const Expr& part) {
+        return Compare(SplitPower(part).first, f->operands[0]) == 0;
+      });
+    });
+  };
+  const Expr rest = factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
+  rest->canonical = true;
+  Maybe best;
+  // A tie goes to the spread form: its terms may meet others of the sum.
+  std::size_t shortest = Print(arena, rest).size() + 1;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (!sum(factors[i])) continue;
+    const std::span<const Expr> inners = factors[i]->operands;
+    if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
+    ExprList terms(arena);
+    for (const Expr& inner : factors[i]->operands) {
+      ExprList parts(arena, factors);
+      parts[i] = inner;
+      terms.push_back(MakeProduct(arena, parts));
+    }
+    const Maybe spread = CanonicalSum(arena, terms);
+    if (!spread) continue;
+    const std::size_t size = Print(arena, *spread).size();
+    if (size >= shortest) continue;
+    shortest = size;
+    best = spread;
+  }
+  const Rational coefficient = CoefficientOf(term);
+  if (!best || coefficient.IsOne()) return best;
+  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, coefficient), *best});
+}
+
+Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every term. A term that is a
   // number times a sum is spread over its terms, -(x+1) as -x-1, so that
   // like terms meet.
-  std::vector<Expr> terms;
-  terms.reserve(given.size());
+  ExprList flat(arena);
   for (const Expr& term : given) {
-    const Maybe canonical = Canonical(term);
+    const Maybe canonical = CanonicalPart(arena, term);
     if (!canonical) return std::nullopt;
     const Expr& t = *canonical;
     if (t->kind == Kind::kSum) {
-      terms.insert(terms.end(), t->operands.begin(), t->operands.end());
+      flat.Append(t->operands);
     } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
                t->operands[1]->kind == Kind::kSum) {
       for (const Expr& inner : t->operands[1]->operands) {
-        const Maybe scaled = CanonicalProduct({t->operands[0], inner});
+        const Maybe scaled = CanonicalProduct(arena, std::array<Expr, 2>{t->operands[0], inner});
         if (!scaled) return std::nullopt;
-        terms.push_back(*scaled);
+        flat.push_back(*scaled);
       }
     } else {
-      terms.push_back(t);
+      flat.push_back(t);
+    }
+  }
+  // Every term, wherever it came from, is spread where that is shorter, so
+  // that the sum read back from its text is spread alike.
+  ExprList terms(arena);
+  for (const Expr& term : flat) {
+    const Maybe spread = SpreadQuotient(arena, term);
+    if (spread && (*spread)->kind == Kind::kSum) {
+      terms.Append((*spread)->operands);
+    } else {
+      terms.push_back(spread.value_or(term));
     }
   }
   // Like terms share their rest: add their numbers.
   Rational constant(0);
-  std::vector<ScaledTerm> combined;
-  combined.reserve(terms.size());
+  SmallVector<ScaledTerm, 8> combined(arena);
   for (const Expr& term : terms) {
     const Rational coefficient = CoefficientOf(term);
     if (IsNumber(term)) {
@@ -169,25 +274,65 @@ Maybe CanonicalSum(const std::vector<Expr>& given) {
     if (!sum) return std::nullopt;
     like->coefficient = *sum;
   }
-  std::vector<Expr> kept;
-  kept.reserve(combined.size() + 1);
+  ExprList kept(arena);
   for (const ScaledTerm& term : combined) {
-    if (!term.coefficient.IsZero()) kept.push_back(Scaled(term.coefficient, term.term));
+    if (!term.coefficient.IsZero())
+      kept.push_back(WithCoefficient(arena, term.coefficient, term.term));
   }
-  SortTerms(kept);
-  if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(constant));
-  return kept.size() == 1 ? kept.front() : MakeSum(std::move(kept));
+  if (constant.IsZero() && kept.size() == 2) {
+    if (Maybe hyperbolic = HyperbolicOf(arena, kept[0], kept[1])) return hyperbolic;
+  }
+  SortTerms(arena, kept);
+  if (!constant.IsZero() || kept.empty()) kept.push_back(MakeNumber(arena, constant));
+  return kept.size() == 1 ? kept.front() : MakeSum(arena, kept);
 }
 
-Maybe CanonicalProduct(const std::vector<Expr>& given) {
+// The root sqrt(v^2*w) in place of the factors abs(v) and sqrt(w), or
+// 1/sqrt(v^2*w) for 1/abs(v) and 1/sqrt(w), with v^2 taken into the terms
+// of w, where it prints shorter: the engine writes the derivatives of arcsec
+// and its kin so. An identity wherever sqrt(w) is defined, abs(v) being
+// sqrt(v^2). The factors are canonical; whether one was merged.
+bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    const auto [absolute, outer] = SplitPower(factors[i]);
+    if (absolute->kind != Kind::kFunction || absolute->name != "abs") continue;
+    if (!IsNumber(outer, 1) && !IsNumber(outer, -1)) continue;
+    const bool below = IsNumber(outer, -1);
+    for (std::size_t j = 0; j < factors.size(); ++j) {
+      const auto [w, root] = SplitPower(factors[j]);
+      if (!IsNumber(root) || !(root->number == *Rational::Of(below ? -1 : 1, 2))) continue;
+      const Expr half = MakeNumber(arena, *Rational::Of(1, 2));
+      const Maybe square =
+          CanonicalPower(arena, absolute->operands[0], MakeNumber(arena, Rational(2)));
+      if (!square) return false;
+      ExprList terms(arena);
+      for (const Expr& term : w->kind == Kind::kSum ? w->operands : std::span<const Expr>(&w, 1)) {
+        terms.push_back(MakeProduct(arena, std::array<Expr, 2>{*square, term}));
+      }
+      const Maybe inside = CanonicalSum(arena, terms);
+      const Maybe merged = inside ? CanonicalPower(arena, *inside, half) : std::nullopt;
+      if (!merged) return false;
+      const std::size_t apart =
+          Print(arena, absolute).size() + 1 + Print(arena, MakePower(arena, w, half)).size();
+      if (Print(arena, *merged).size() >= apart) continue;
+      const Maybe placed = below ? CanonicalPower(arena, *merged, MinusOne()) : merged;
+      if (!placed) return false;
+      factors[i] = *placed;
+      factors.Erase(j);
+      return true;
+    }
+  }
+  return false;
+}
+
+Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
-  std::vector<Expr> factors;
-  factors.reserve(given.size());
+  ExprList factors(arena);
   for (const Expr& factor : given) {
-    const Maybe canonical = Canonical(factor);
+    const Maybe canonical = CanonicalPart(arena, factor);
     if (!canonical) return std::nullopt;
     if ((*canonical)->kind == Kind::kProduct) {
-      factors.insert(factors.end(), (*canonical)->operands.begin(), (*canonical)->operands.end());
+      factors.Append((*canonical)->operands);
     } else {
       factors.push_back(*canonical);
     }
@@ -196,12 +341,11 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
   // they are numbers.
   struct Powers {
     Expr base;
-    Expr exponent;           // the first exponent, or the sum of numbers so far
-    std::vector<Expr> more;  // further exponents that are not numbers
+    Expr exponent;              // the first exponent, or the sum of numbers so far
+    SmallVector<Expr, 2> more;  // further exponents that are not numbers
   };
   Rational coefficient(1);
-  std::vector<Powers> powers;
-  powers.reserve(factors.size());
+  SmallVector<Powers, 8> powers(arena);
   for (const Expr& factor : factors) {
     if (IsNumber(factor)) {
       const std::optional<Rational> product = coefficient.Times(factor->number);
@@ -209,42 +353,50 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
       coefficient = *product;
       continue;
     }
-    std::pair<Expr, Expr> split = SplitPower(factor);
+    const std::pair<Expr, Expr> split = SplitPower(factor);
     const auto same = std::find_if(powers.begin(), powers.end(), [&](const Powers& power) {
       return Compare(power.base, split.first) == 0;
     });
     if (same == powers.end()) {
-      powers.push_back({std::move(split.first), std::move(split.second), {}});
+      powers.push_back({split.first, split.second, SmallVector<Expr, 2>(arena)});
     } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
       const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
       if (!sum) return std::nullopt;
-      same->exponent = MakeNumber(*sum);
+      same->exponent = MakeNumber(arena, *sum);
     } else {
-      same->more.push_back(std::move(split.second));
+      same->more.push_back(split.second);
     }
   }
   if (coefficient.IsZero()) return Zero();
-  std::vector<Expr> kept;
+  ExprList kept(arena);
   // A power may come out with a base of its own ((x^(1/2))^2 is x) or
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
   // again with the others.
   bool regroup = false;
-  kept.reserve(powers.size() + 1);
   for (Powers& group : powers) {
     const Expr& base = group.base;
     Maybe exponent = group.exponent;
     if (!group.more.empty()) {
       group.more.push_back(group.exponent);
-      exponent = CanonicalSum(group.more);
+      exponent = CanonicalSum(arena, group.more);
     }
     if (!exponent) return std::nullopt;
-    const Maybe power = CanonicalPower(base, *exponent);
+    const Maybe power = CanonicalPower(arena, base, *exponent);
     if (!power) return std::nullopt;
     if (IsNumber(*power)) {
       // a number to a whole power, or a power that came to 0 (x/x)
       const std::optional<Rational> product = coefficient.Times((*power)->number);
       if (!product) return std::nullopt;
       coefficient = *product;
+    } else if ((*power)->kind == Kind::kSum) {
+      // 2*x+2 as a factor is 2*(x+1), so that like products meet.
+      const Content content = ContentOf(arena, *power);
+      const std::optional<Rational> product = coefficient.Times(content.number);
+      if (!product) return std::nullopt;
+      coefficient = *product;
+      // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
+      regroup = regroup || !content.number.IsOne();
+      kept.push_back(content.sum);
     } else {
       regroup = regroup || (*power)->kind == Kind::kProduct ||
                 Compare(SplitPower(*power).first, base) != 0;
@@ -252,15 +404,21 @@ Maybe CanonicalProduct(const std::vector<Expr>& given) {
     }
   }
   if (coefficient.IsZero()) return Zero();
+  regroup = MergeAbsoluteValueIntoRoot(arena, kept) || regroup;
   if (regroup) {
-    kept.push_back(MakeNumber(coefficient));
-    return CanonicalProduct(kept);
+    kept.push_back(MakeNumber(arena, coefficient));
+    return CanonicalProduct(arena, kept);
   }
-  SortFactors(kept);
-  if (kept.empty()) return MakeNumber(coefficient);
+  SortFactors(arena, kept);
+  if (kept.empty()) return MakeNumber(arena, coefficient);
+  // A number times one sum is the sum with the number spread over it.
+  if (kept.size() == 1 && kept.front()->kind == Kind::kSum && !coefficient.IsOne()) {
+    if (const std::optional<Expr> spread = SumTimes(arena, kept.front(), coefficient))
+      return spread;
+  }
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
-  if (!coefficient.IsOne()) kept.insert(kept.begin(), MakeNumber(coefficient));
-  return MakeProduct(std::move(kept));
+  if (!coefficient.IsOne()) kept.PushFront(MakeNumber(arena, coefficient));
+  return MakeProduct(arena, kept);
 }
 
 bool IsFunction(const Expr& e, std::string_view name) {
@@ -270,7 +428,7 @@ bool IsFunction(const Expr& e, std::string_view name) {
 // e^(c*ln(u)) is u^c: the form in which the engine writes a power whose
 // base and exponent both hold x. Nothing when the exponent holds no single
 // logarithm as a factor.
-Maybe PowerOfLogarithm(const Expr& exponent) {
+Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent) {
   if (IsFunction(exponent, "ln")) return exponent->operands[0];
   if (exponent->kind != Kind::kProduct) return std::nullopt;
   const auto& factors = exponent->operands;
@@ -281,91 +439,134 @@ Maybe PowerOfLogarithm(const Expr& exponent) {
                     [](const Expr& f) { return IsFunction(f, "ln"); }) != 1) {
     return std::nullopt;
   }
-  std::vector<Expr> others;
+  ExprList others(arena);
   for (const Expr& f : factors) {
     if (f != *logarithm) others.push_back(f);
   }
-  const Maybe power = CanonicalProduct(others);
+  const Maybe power = CanonicalProduct(arena, others);
   if (!power) return std::nullopt;
-  return CanonicalPower((*logarithm)->operands[0], *power);
+  return CanonicalPower(arena, (*logarithm)->operands[0], *power);
+}
+
+// A number to a canonical power: folded when the power is whole, 0 for 0
+// to a positive power, and (1/q)^u is q^(-u), which people read at once.
+Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
+  const Expr written = MakeNumber(arena, base);
+  if (base.IsOne()) return written;
+  if (IsNumber(exponent) && exponent->number.IsInteger()) {
+    const std::optional<Rational> value = base.ToThe(exponent->number.Numerator());
+    if (!value) return std::nullopt;  // 0 to a negative power, or too large
+    return MakeNumber(arena, *value);
+  }
+  if (base.IsZero() && IsNumber(exponent) && !exponent->number.IsNegative()) return Zero();
+  if (base.Numerator() == 1) {
+    const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), exponent});
+    if (!negated) return std::nullopt;
+    return CanonicalPower(arena, MakeNumber(arena, base.Denominator()), *negated);
+  }
+  return MakePower(arena, written, exponent);
 }
 
 // base^exponent for canonical operands.
-Maybe CanonicalPower(const Expr& base, const Expr& exponent) {
+Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 0)) return One();
   if (IsNumber(exponent, 1)) return base;
   // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
   if (base->kind == Kind::kSymbol && base->name == "e") {
-    if (Maybe power = PowerOfLogarithm(exponent)) return power;
+    if (Maybe power = PowerOfLogarithm(arena, exponent)) return power;
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   // abs(u)^2 is u^2.
   if (wholeExponent && exponent->number.Numerator() % 2 == 0 && IsFunction(base, "abs")) {
-    return CanonicalPower(base->operands[0], exponent);
+    return CanonicalPower(arena, base->operands[0], exponent);
   }
-  if (IsNumber(base)) {
-    if (base->number.IsOne()) return base;
-    if (wholeExponent) {
-      const std::optional<Rational> value = base->number.ToThe(exponent->number.Numerator());
-      if (!value) return std::nullopt;  // 0 to a negative power, or too large
-      return MakeNumber(*value);
-    }
-    return MakePower(base, exponent);
+  if (IsNumber(base)) return NumberToThe(arena, base->number, exponent);
+  // (u^a)^b is u^(a*b) for a number a that is not whole: u^a is defined
+  // only where u >= 0, and there the powers multiply.
+  if (base->kind == Kind::kPower && IsNumber(base->operands[1]) &&
+      !base->operands[1]->number.IsInteger()) {
+    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
+    if (!product) return std::nullopt;
+    return CanonicalPower(arena, base->operands[0], *product);
   }
-  if (!wholeExponent) return MakePower(base, exponent);
+  if (!wholeExponent) return MakePower(arena, base, exponent);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
   if (base->kind == Kind::kPower) {
-    const Maybe product = CanonicalProduct({base->operands[1], exponent});
+    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
     if (!product) return std::nullopt;
-    return CanonicalPower(base->operands[0], *product);
+    return CanonicalPower(arena, base->operands[0], *product);
   }
   if (base->kind == Kind::kProduct) {
-    std::vector<Expr> spread;
-    for (const Expr& factor : base->operands) spread.push_back(MakePower(factor, exponent));
-    return CanonicalProduct(spread);
+    ExprList spread(arena);
+    for (const Expr& factor : base->operands) spread.push_back(MakePower(arena, factor, exponent));
+    return CanonicalProduct(arena, spread);
   }
-  return MakePower(base, exponent);
+  // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
+  if (base->kind == Kind::kSum) {
+    const Content content = ContentOf(arena, base);
+    const std::optional<Rational> number = content.number.ToThe(exponent->number.Numerator());
+    if (!content.number.IsOne() && number) {
+      return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
+                                                         MakePower(arena, content.sum, exponent)});
+    }
+  }
+  return MakePower(arena, base, exponent);
 }
 
-}  // namespace
-
-namespace {
-
-Maybe CanonicalOf(const Expr& e) {
+Maybe CanonicalOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
     case Kind::kSymbol:
       return e;
     case Kind::kSum:
-      return CanonicalSum(e->operands);
+      return CanonicalSum(arena, e->operands);
     case Kind::kProduct:
-      return CanonicalProduct(e->operands);
+      return CanonicalProduct(arena, e->operands);
     case Kind::kPower: {
-      const Maybe base = Canonical(e->operands[0]);
-      const Maybe exponent = Canonical(e->operands[1]);
+      const Maybe base = CanonicalPart(arena, e->operands[0]);
+      const Maybe exponent = CanonicalPart(arena, e->operands[1]);
       if (!base || !exponent) return std::nullopt;
-      return CanonicalPower(*base, *exponent);
+      return CanonicalPower(arena, *base, *exponent);
     }
     case Kind::kFunction: {
-      const Maybe argument = Canonical(e->operands[0]);
+      const Maybe argument = CanonicalPart(arena, e->operands[0]);
       if (!argument) return std::nullopt;
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
-      if (e->name == "sqrt") return CanonicalPower(*argument, MakeNumber(*Rational::Of(1, 2)));
-      return MakeFunction(e->name, *argument);
+      if (e->name == "sqrt")
+        return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));
+      // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
+      if (e->name == "ln" && IsNumber(*argument) && (*argument)->number.Numerator() == 1 &&
+          !(*argument)->number.IsInteger()) {
+        const Expr logarithm =
+            MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));
+        return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
+      }
+      return MakeFunction(arena, e->name, *argument);
     }
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-Maybe Canonical(const Expr& e) {
+Maybe CanonicalPart(Arena& arena, const Expr& e) {
   // The rules take canonical forms apart and put them together again; a
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
-  Maybe canonical = CanonicalOf(e);
+  Maybe canonical = CanonicalOf(arena, e);
   if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
+  return canonical;
+}
+
+}  // namespace
+
+// A whole expression is a term of no sum: it is spread as a term would be.
+Maybe Canonical(Arena& arena, const Expr& e) {
+  const Maybe canonical = CanonicalPart(arena, e);
+  if (!canonical) return std::nullopt;
+  if (const Maybe spread = SpreadQuotient(arena, *canonical)) {
+    (*spread)->canonical = true;
+    return spread;
+  }
   return canonical;
 }
 

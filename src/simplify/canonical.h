@@ -14,7 +14,8 @@ namespace derive::simplify {
 // then the factors without x, then those with x. Every step is an identity
 // wherever both sides are defined; merging powers may widen the domain (x/x
 // is 1, also at 0). Nothing when a number would not fit a Rational or a
-// number is divided by zero: the text is then best left as it was.
-[[nodiscard]] std::optional<Expr> Canonical(const Expr& e);
+// number is divided by zero: the text is then best left as it was. The
+// nodes are made in `arena`.
+[[nodiscard]] std::optional<Expr> Canonical(Arena& arena, const Expr& e);
 
 }  // namespace derive::simplify

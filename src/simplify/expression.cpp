@@ -1,93 +1,105 @@
 #include "expression.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
 
 namespace derive::simplify {
 
 namespace {
 
-Expr Make(Kind kind, std::vector<Expr> operands, std::string name = {}) {
-  auto node = std::make_shared<Node>();
-  node->kind = kind;
-  node->operands = std::move(operands);
-  node->name = std::move(name);
-  return node;
+Node* NewNode(Arena& arena) { return new (arena.Allocate(sizeof(Node))) Node(); }
+
+std::span<const Expr> Copied(Arena& arena, std::span<const Expr> operands) {
+  if (operands.empty()) return {};
+  void* place = arena.Allocate(operands.size_bytes());
+  std::memcpy(place, operands.data(), operands.size_bytes());
+  return {static_cast<const Expr*>(place), operands.size()};
 }
 
-}  // namespace
-
-namespace {
-
-Expr NewNumber(Rational value) {
-  auto node = std::make_shared<Node>();
-  node->number = value;
-  node->canonical = true;
+Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
+  Node* node = NewNode(arena);
+  node->kind = kind;
+  node->operands = Copied(arena, operands);
+  node->name = name;
+  node->holdsX = std::any_of(operands.begin(), operands.end(), HoldsX);
   return node;
 }
 
 // The small whole numbers, made once and shared: they are everywhere.
 constexpr std::int64_t kSmallest = -16;
 constexpr std::int64_t kLargest = 16;
+constexpr std::size_t kSmallCount = kLargest - kSmallest + 1;
 
-const std::vector<Expr>& SmallNumbers() {
-  static const std::vector<Expr> numbers = [] {
-    std::vector<Expr> made;
-    for (std::int64_t n = kSmallest; n <= kLargest; ++n) made.push_back(NewNumber(Rational(n)));
+const std::array<Node, kSmallCount>& SmallNumbers() {
+  static const std::array<Node, kSmallCount> numbers = [] {
+    std::array<Node, kSmallCount> made{};
+    for (std::size_t i = 0; i < kSmallCount; ++i) {
+      made[i].number = Rational(static_cast<std::int64_t>(i) + kSmallest);
+      made[i].canonical = true;
+    }
     return made;
   }();
   return numbers;
 }
 
+Expr SmallNumber(std::int64_t value) {
+  return &SmallNumbers()[static_cast<std::size_t>(value - kSmallest)];
+}
+
 }  // namespace
 
-Expr MakeNumber(Rational value) {
-  if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
-    return SmallNumbers()[static_cast<std::size_t>(value.Numerator() - kSmallest)];
+// The next block that is large enough, kept from an earlier scope or new.
+void Arena::NextBlock(std::size_t bytes) {
+  const std::size_t next = blocks_.empty() ? 0 : block_ + 1;
+  if (next == blocks_.size() || blocks_[next].size < bytes) {
+    const std::size_t size = std::max(kBlockSize, bytes);
+    const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
+    blocks_.insert(at, Memory{std::make_unique<std::byte[]>(size), size});
   }
-  return NewNumber(value);
+  block_ = next;
+  used_ = 0;
 }
 
-namespace {
-
-Expr MadeOnce(std::int64_t value) { return MakeNumber(Rational(value)); }
-
-}  // namespace
-
-const Expr& Zero() {
-  static const Expr zero = MadeOnce(0);
-  return zero;
-}
-const Expr& One() {
-  static const Expr one = MadeOnce(1);
-  return one;
-}
-const Expr& MinusOne() {
-  static const Expr minusOne = MadeOnce(-1);
-  return minusOne;
+Expr MakeNumber(Arena& arena, Rational value) {
+  if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
+    return SmallNumber(value.Numerator());
+  }
+  Node* node = NewNode(arena);
+  node->number = value;
+  node->canonical = true;
+  return node;
 }
 
-Expr MakeSymbol(std::string name) { return Make(Kind::kSymbol, {}, std::move(name)); }
-Expr MakeSum(std::vector<Expr> terms) { return Make(Kind::kSum, std::move(terms)); }
-Expr MakeProduct(std::vector<Expr> factors) { return Make(Kind::kProduct, std::move(factors)); }
-Expr MakePower(Expr base, Expr exponent) {
-  return Make(Kind::kPower, {std::move(base), std::move(exponent)});
+Expr Zero() { return SmallNumber(0); }
+Expr One() { return SmallNumber(1); }
+Expr MinusOne() { return SmallNumber(-1); }
+
+Expr MakeSymbol(Arena& arena, std::string_view name) {
+  if (name == "x") {
+    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}};
+    return &x;
+  }
+  char* copy = static_cast<char*>(arena.Allocate(name.size()));
+  std::memcpy(copy, name.data(), name.size());
+  return Make(arena, Kind::kSymbol, {}, std::string_view(copy, name.size()));
 }
-Expr MakeFunction(std::string name, Expr argument) {
-  return Make(Kind::kFunction, {std::move(argument)}, std::move(name));
+Expr MakeSum(Arena& arena, std::span<const Expr> terms) { return Make(arena, Kind::kSum, terms); }
+Expr MakeProduct(Arena& arena, std::span<const Expr> factors) {
+  return Make(arena, Kind::kProduct, factors);
+}
+Expr MakePower(Arena& arena, Expr base, Expr exponent) {
+  const std::array<Expr, 2> operands{base, exponent};
+  return Make(arena, Kind::kPower, operands);
+}
+Expr MakeFunction(Arena& arena, std::string_view name, Expr argument) {
+  return Make(arena, Kind::kFunction, {&argument, 1}, name);
 }
 
-bool IsNumber(const Expr& e) { return e->kind == Kind::kNumber; }
-bool IsNumber(const Expr& e, std::int64_t value) {
-  return IsNumber(e) && e->number == Rational(value);
-}
-bool IsVariable(const Expr& e) { return e->kind == Kind::kSymbol && e->name == "x"; }
+bool IsNumber(Expr e, std::int64_t value) { return IsNumber(e) && e->number == Rational(value); }
 
-bool HoldsX(const Expr& e) {
-  if (IsVariable(e)) return true;
-  return std::any_of(e->operands.begin(), e->operands.end(), HoldsX);
-}
-
-int Compare(const Expr& a, const Expr& b) {
+int Compare(Expr a, Expr b) {
   if (a == b) return 0;
   if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
   if (a->kind == Kind::kNumber) {

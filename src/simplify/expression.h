@@ -1,52 +1,125 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "rational.h"
 
 namespace derive::simplify {
 
-// An expression tree. Nodes are shared and never changed once made.
+// An expression tree. Nodes are never changed once made (but for the mark
+// that they are canonical) and live in the arena they were made in, until
+// the NodeScope around their making ends.
 enum class Kind : unsigned char { kNumber, kSymbol, kSum, kProduct, kPower, kFunction };
 
 struct Node;
-using Expr = std::shared_ptr<const Node>;
+using Expr = const Node*;
 
 struct Node {
   Kind kind = Kind::kNumber;
-  Rational number;  // kNumber
-  // kSymbol: x, a constant ("a", "e", "E"), or a number too large for a
-  // Rational, as written; kFunction: its name.
-  std::string name;
-  // kSum: the terms; kProduct: the factors; kPower: base and exponent;
-  // kFunction: the argument.
-  std::vector<Expr> operands;
   // Known to be in canonical form, so that it is not worked through again:
   // a mark on a tree that is otherwise never changed.
   mutable bool canonical = false;
+  bool holdsX = false;  // whether x occurs in it, worked out once when it is made
+  Rational number;      // kNumber
+  // kSymbol: x, a constant ("a", "e", "E"), or a number too large for a
+  // Rational, as written; kFunction: its name.
+  std::string_view name;
+  // kSum: the terms; kProduct: the factors; kPower: base and exponent;
+  // kFunction: the argument.
+  std::span<const Expr> operands;
+  // kSum taken out of a factor c*s with no common number left (2*x+2 as 2
+  // and x+1): the number it was written with, so that it can be printed so
+  // again. Not part of what the node means; Compare leaves it out.
+  mutable Rational written{1};
+  // Its text, once printed: a node prints alike wherever it stands.
+  mutable std::string_view printed;
 };
 
-[[nodiscard]] Expr MakeNumber(Rational value);
-// The numbers 0, 1 and -1, made once: they are everywhere.
-[[nodiscard]] const Expr& Zero();
-[[nodiscard]] const Expr& One();
-[[nodiscard]] const Expr& MinusOne();
-[[nodiscard]] Expr MakeSymbol(std::string name);
-[[nodiscard]] Expr MakeSum(std::vector<Expr> terms);
-[[nodiscard]] Expr MakeProduct(std::vector<Expr> factors);
-[[nodiscard]] Expr MakePower(Expr base, Expr exponent);
-[[nodiscard]] Expr MakeFunction(std::string name, Expr argument);
+// The memory nodes are made in: blocks handed out from the front, one
+// after another, kept when a NodeScope gives them back, so that making a
+// node is a matter of moving a pointer. An arena serves one thread; every
+// function that makes nodes is given the arena to make them in.
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  Arena(Arena&&) = default;
+  Arena& operator=(Arena&&) = default;
+  ~Arena() = default;
 
-[[nodiscard]] bool IsNumber(const Expr& e);
-[[nodiscard]] bool IsNumber(const Expr& e, std::int64_t value);
-[[nodiscard]] bool IsVariable(const Expr& e);
+  // Memory for the lifetime of the innermost NodeScope on the arena.
+  [[nodiscard]] void* Allocate(std::size_t bytes) {
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (blocks_.empty() || used_ + bytes > blocks_[block_].size) NextBlock(bytes);
+    std::byte* place = blocks_[block_].data.get() + used_;
+    used_ += bytes;
+    return place;
+  }
+
+ private:
+  friend class NodeScope;
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+  struct Memory {
+    std::unique_ptr<std::byte[]> data;
+    std::size_t size;
+  };
+
+  void NextBlock(std::size_t bytes);
+
+  std::vector<Memory> blocks_;
+  std::size_t block_ = 0;
+  std::size_t used_ = 0;
+};
+
+// Every node made in the arena while a scope lives is given back at once
+// when it ends, and the memory is kept for the next. Scopes nest.
+class NodeScope {
+ public:
+  explicit NodeScope(Arena& arena) : arena_(arena), block_(arena.block_), used_(arena.used_) {}
+  ~NodeScope() {
+    arena_.block_ = block_;
+    arena_.used_ = used_;
+  }
+  NodeScope(const NodeScope&) = delete;
+  NodeScope& operator=(const NodeScope&) = delete;
+  NodeScope(NodeScope&&) = delete;
+  NodeScope& operator=(NodeScope&&) = delete;
+
+ private:
+  Arena& arena_;
+  std::size_t block_;
+  std::size_t used_;
+};
+
+[[nodiscard]] Expr MakeNumber(Arena& arena, Rational value);
+// The numbers 0, 1 and -1, made once: they are everywhere.
+[[nodiscard]] Expr Zero();
+[[nodiscard]] Expr One();
+[[nodiscard]] Expr MinusOne();
+// The name is copied, so that the node does not depend on the text it
+// was read from.
+[[nodiscard]] Expr MakeSymbol(Arena& arena, std::string_view name);
+[[nodiscard]] Expr MakeSum(Arena& arena, std::span<const Expr> terms);
+[[nodiscard]] Expr MakeProduct(Arena& arena, std::span<const Expr> factors);
+[[nodiscard]] Expr MakePower(Arena& arena, Expr base, Expr exponent);
+// The name must outlive the node: a function table's.
+[[nodiscard]] Expr MakeFunction(Arena& arena, std::string_view name, Expr argument);
+
+[[nodiscard]] inline bool IsNumber(Expr e) { return e->kind == Kind::kNumber; }
+[[nodiscard]] bool IsNumber(Expr e, std::int64_t value);
+[[nodiscard]] inline bool IsVariable(Expr e) { return e->kind == Kind::kSymbol && e->name == "x"; }
 // Whether x occurs in the expression.
-[[nodiscard]] bool HoldsX(const Expr& e);
+[[nodiscard]] inline bool HoldsX(Expr e) { return e->holdsX; }
 
 // A total order on trees: by kind, then numbers by value, names by text and
 // operands in turn. 0 when the trees are equal.
-[[nodiscard]] int Compare(const Expr& a, const Expr& b);
+[[nodiscard]] int Compare(Expr a, Expr b);
 
 }  // namespace derive::simplify

@@ -1,6 +1,7 @@
 #include "latex.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,11 +31,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kNamedIn
     {"sqrt", "\\sqrt"},
 }};
 
-std::string FunctionName(const std::string& name) {
+std::string FunctionName(std::string_view name) {
   for (const auto& [derive, latex] : kNamedInLatex) {
     if (derive == name) return std::string(latex);
   }
-  return "\\operatorname{" + name + "}";
+  std::string text = "\\operatorname{";
+  text += name;
+  text += '}';
+  return text;
 }
 
 bool IsNegativeNumber(const Expr& e) { return IsNumber(e) && e->number.IsNegative(); }
@@ -46,23 +50,23 @@ bool GoesBelow(const Expr& factor) {
   return factor->kind == Kind::kPower && IsNegativeNumber(factor->operands[1]);
 }
 
-std::string Grouped(const Expr& e) {
+std::string Grouped(Arena& arena, const Expr& e) {
   const bool atom = e->kind == Kind::kSymbol || e->kind == Kind::kFunction ||
                     (IsNumber(e) && e->number.IsInteger() && !e->number.IsNegative()) ||
                     (e->kind == Kind::kPower && IsHalf(e->operands[1]));
-  return atom ? Latex(e) : "\\left(" + Latex(e) + "\\right)";
+  return atom ? Latex(arena, e) : "\\left(" + Latex(arena, e) + "\\right)";
 }
 
-std::string Power(const Expr& base, const Expr& exponent) {
-  if (IsHalf(exponent)) return "\\sqrt{" + Latex(base) + "}";
-  if (IsNumber(exponent, 1)) return Grouped(base);
-  return Grouped(base) + "^{" + Latex(exponent) + "}";
+std::string Power(Arena& arena, const Expr& base, const Expr& exponent) {
+  if (IsHalf(exponent)) return "\\sqrt{" + Latex(arena, base) + "}";
+  if (IsNumber(exponent, 1)) return Grouped(arena, base);
+  return Grouped(arena, base) + "^{" + Latex(arena, exponent) + "}";
 }
 
-std::string Factor(const Expr& factor) {
-  if (factor->kind == Kind::kSum) return "\\left(" + Latex(factor) + "\\right)";
-  if (factor->kind == Kind::kPower) return Power(factor->operands[0], factor->operands[1]);
-  return Latex(factor);
+std::string Factor(Arena& arena, const Expr& factor) {
+  if (factor->kind == Kind::kSum) return "\\left(" + Latex(arena, factor) + "\\right)";
+  if (factor->kind == Kind::kPower) return Power(arena, factor->operands[0], factor->operands[1]);
+  return Latex(arena, factor);
 }
 
 // Factors side by side; a number next to a number gets a \cdot.
@@ -78,7 +82,7 @@ std::string SideBySide(const std::vector<std::string>& pieces, const std::vector
 // A product as one fraction: numbers' numerators and the factors above,
 // their denominators and the powers with negative exponents below. A
 // single factor on either side of the bar needs no parentheses.
-std::string Product(const std::vector<Expr>& factors) {
+std::string Product(Arena& arena, std::span<const Expr> factors) {
   bool negative = false;
   std::vector<std::string> aboveNumbers;
   std::vector<std::string> belowNumbers;
@@ -97,19 +101,20 @@ std::string Product(const std::vector<Expr>& factors) {
     const std::optional<Rational> positive =
         GoesBelow(factor) ? factor->operands[1]->number.Negated() : std::nullopt;
     if (positive) {
-      below.push_back(positive->IsOne() ? factor->operands[0]
-                                        : MakePower(factor->operands[0], MakeNumber(*positive)));
+      below.push_back(positive->IsOne()
+                          ? factor->operands[0]
+                          : MakePower(arena, factor->operands[0], MakeNumber(arena, *positive)));
     } else {
       above.push_back(factor);
     }
   }
-  const auto side = [](const std::vector<std::string>& numbers, const std::vector<Expr>& rest,
-                       bool barBeside) {
-    if (barBeside && numbers.empty() && rest.size() == 1) return Latex(rest.front());
+  const auto side = [&arena](const std::vector<std::string>& numbers, const std::vector<Expr>& rest,
+                             bool barBeside) {
+    if (barBeside && numbers.empty() && rest.size() == 1) return Latex(arena, rest.front());
     std::vector<std::string> pieces = numbers;
     std::vector<bool> isNumber(numbers.size(), true);
     for (const Expr& factor : rest) {
-      pieces.push_back(Factor(factor));
+      pieces.push_back(Factor(arena, factor));
       isNumber.push_back(false);
     }
     return pieces.empty() ? std::string("1") : SideBySide(pieces, isNumber);
@@ -123,31 +128,31 @@ std::string Product(const std::vector<Expr>& factors) {
 
 }  // namespace
 
-std::string Latex(const Expr& e) {
+std::string Latex(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
-      return Product({e});
+      return Product(arena, {&e, 1});
     case Kind::kSymbol:
-      return e->name;
+      return std::string(e->name);
     case Kind::kFunction:
-      if (e->name == "abs") return "\\left|" + Latex(e->operands[0]) + "\\right|";
-      if (e->name == "sqrt") return "\\sqrt{" + Latex(e->operands[0]) + "}";
-      return FunctionName(e->name) + "\\left(" + Latex(e->operands[0]) + "\\right)";
+      if (e->name == "abs") return "\\left|" + Latex(arena, e->operands[0]) + "\\right|";
+      if (e->name == "sqrt") return "\\sqrt{" + Latex(arena, e->operands[0]) + "}";
+      return FunctionName(e->name) + "\\left(" + Latex(arena, e->operands[0]) + "\\right)";
     case Kind::kPower:
-      if (GoesBelow(e)) return Product({e});
-      return Power(e->operands[0], e->operands[1]);
+      if (GoesBelow(e)) return Product(arena, {&e, 1});
+      return Power(arena, e->operands[0], e->operands[1]);
     case Kind::kProduct:
-      return Product(e->operands);
+      return Product(arena, e->operands);
     case Kind::kSum: {
-      const std::vector<Expr> terms = TermsAsWritten(e);
-      std::string text = Latex(terms.front());
+      const SmallVector<Expr, 8> terms = TermsAsWritten(arena, e);
+      std::string text = Latex(arena, terms.front());
       for (std::size_t i = 1; i < terms.size(); ++i) {
         const Expr& term = terms[i];
         const bool negative = IsNegativeTerm(term);
         text += negative ? " - " : " + ";
-        const Expr written = negative ? Negated(term) : term;
-        text +=
-            written->kind == Kind::kSum ? "\\left(" + Latex(written) + "\\right)" : Latex(written);
+        const Expr written = negative ? Negated(arena, term) : term;
+        text += written->kind == Kind::kSum ? "\\left(" + Latex(arena, written) + "\\right)"
+                                            : Latex(arena, written);
       }
       return text;
     }

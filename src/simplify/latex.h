@@ -10,6 +10,7 @@ namespace derive::simplify {
 // \left|u\right| for abs, powers with braces, \sin, \cosh, \arctan, \ln and
 // the other functions that LaTeX names (cotan is \cot, cosec \csc, cotanh
 // \coth), \operatorname{...} for the rest (\operatorname{arccosech}).
-[[nodiscard]] std::string Latex(const Expr& e);
+// The nodes it makes on the way are made in `arena`.
+[[nodiscard]] std::string Latex(Arena& arena, const Expr& e);
 
 }  // namespace derive::simplify

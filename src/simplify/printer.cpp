@@ -1,18 +1,23 @@
 #include "printer.h"
 
-#include <vector>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <utility>
 
+#include "small_vector.h"
 #include "written_terms.h"
 
 namespace derive::simplify {
 
 namespace {
 
+void PrintTo(Arena& arena, const Expr& e, std::string& out);
+
 // Whether an exponent is negative, so that its power goes below the line.
 bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent); }
 
-// An operand that stands as it is in front of '^' or after it: x, a
-// constant, a function, a whole number that is not negative.
 // u^(1/2), written sqrt(u); a number's stays a power: (2)^(1/2) is 2^(1/2).
 bool IsSquareRoot(const Expr& base, const Expr& exponent) {
   return !IsNumber(base) && IsNumber(exponent) && exponent->number == *Rational::Of(1, 2);
@@ -21,106 +26,344 @@ bool IsSquareRoot(const Expr& e) {
   return e->kind == Kind::kPower && IsSquareRoot(e->operands[0], e->operands[1]);
 }
 
+// An operand that stands as it is in front of '^' or after it: x, a
+// constant, a function, a whole number that is not negative.
 bool IsAtom(const Expr& e) {
   if (e->kind == Kind::kSymbol || e->kind == Kind::kFunction || IsSquareRoot(e)) return true;
   return IsNumber(e) && e->number.IsInteger() && !e->number.IsNegative();
 }
 
-// GCC 12 warns falsely about "(" + text + ")", so the text is wrapped in place.
-std::string Enclosed(std::string text) {
-  text.insert(text.begin(), '(');
-  text.push_back(')');
-  return text;
+void EnclosedTo(Arena& arena, const Expr& e, std::string& out) {
+  out += '(';
+  PrintTo(arena, e, out);
+  out += ')';
 }
 
-std::string Grouped(const Expr& e) { return IsAtom(e) ? Print(e) : Enclosed(Print(e)); }
+void GroupedTo(Arena& arena, const Expr& e, std::string& out) {
+  if (IsAtom(e)) {
+    PrintTo(arena, e, out);
+  } else {
+    EnclosedTo(arena, e, out);
+  }
+}
 
-std::string PrintPower(const Expr& base, const Expr& exponent) {
+void PowerTo(Arena& arena, const Expr& base, const Expr& exponent, std::string& out) {
   // u^(1/2) is written as people and the engine write it, sqrt(u).
   if (IsSquareRoot(base, exponent)) {
-    std::string text = "sqrt";
-    text += Enclosed(Print(base));
-    return text;
+    out += "sqrt";
+    EnclosedTo(arena, base, out);
+    return;
   }
-  std::string text = Grouped(base);
-  if (IsNumber(exponent, 1)) return text;
-  text += '^';
-  text += Grouped(exponent);
-  return text;
+  GroupedTo(arena, base, out);
+  if (IsNumber(exponent, 1)) return;
+  out += '^';
+  GroupedTo(arena, exponent, out);
 }
 
 // A factor beside '*' or '/': a sum needs parentheses, nothing else does.
-std::string PrintFactor(const Expr& factor) {
-  if (factor->kind == Kind::kSum) return Enclosed(Print(factor));
-  if (factor->kind == Kind::kPower) return PrintPower(factor->operands[0], factor->operands[1]);
-  return Print(factor);
+void FactorTo(Arena& arena, const Expr& factor, std::string& out) {
+  if (factor->kind == Kind::kSum) {
+    EnclosedTo(arena, factor, out);
+  } else if (factor->kind == Kind::kPower) {
+    PowerTo(arena, factor->operands[0], factor->operands[1], out);
+  } else {
+    PrintTo(arena, factor, out);
+  }
 }
 
-std::string Joined(const std::vector<std::string>& pieces) {
-  std::string text;
-  for (const std::string& piece : pieces) {
-    if (!text.empty()) text += '*';
-    text += piece;
-  }
-  return text;
+bool GoesBelow(const Expr& factor) {
+  return factor->kind == Kind::kPower && IsNegativeExponent(factor->operands[1]);
 }
+
+void BelowTo(Arena& arena, const Expr& factor, std::string& out) {
+  PowerTo(arena, factor->operands[0], Negated(arena, factor->operands[1]), out);
+}
+
+// x^(k-1) written x^k/x, as people write it, where that is shorter: the
+// exponent loses "-1" and its parentheses, the denominator gains x and a
+// '*' or a '/'. Only for a base that is a symbol of one or two letters and
+// an exponent that is an atom and 1 (k-1, not 2*k-1).
+std::optional<Expr> ExponentWithoutMinusOne(const Expr& factor) {
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSymbol) return {};
+  if (factor->operands[0]->name.size() > 2) return {};
+  const Expr& exponent = factor->operands[1];
+  if (exponent->kind != Kind::kSum || exponent->operands.size() != 2) return {};
+  if (!IsNumber(exponent->operands[1], -1) || !IsAtom(exponent->operands[0])) return {};
+  return exponent->operands[0];
+}
+
+// How one factor of a product is written: above the line, below it with its
+// exponent made positive, or above with x^k and below with x.
+enum class Place : unsigned char { kAbove, kBelow, kSplit };
 
 // number * factors as one numerator over one denominator.
-std::string PrintProduct(const Rational& number, const std::vector<Expr>& factors) {
-  std::vector<std::string> above;
-  std::vector<std::string> below;
+void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
+                    std::string& out) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
+  const std::int64_t magnitude = p < 0 ? -p : p;
+  SmallVector<Place, 8> places(arena);
+  std::size_t above = 0;
+  std::size_t below = q != 1 ? 1 : 0;
   for (const Expr& factor : factors) {
-    if (factor->kind == Kind::kPower && IsNegativeExponent(factor->operands[1])) {
-      below.push_back(PrintPower(factor->operands[0], Negated(factor->operands[1])));
-    } else {
-      above.push_back(PrintFactor(factor));
+    places.push_back(GoesBelow(factor) ? Place::kBelow : Place::kAbove);
+    below += GoesBelow(factor) ? 1 : 0;
+    above += GoesBelow(factor) ? 0 : 1;
+  }
+  // A second factor below costs "(*)", a first or a third only the sign.
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kAbove && below != 1 && ExponentWithoutMinusOne(factors[i])) {
+      places[i] = Place::kSplit;
+      ++below;
     }
   }
-  const std::int64_t magnitude = p < 0 ? -p : p;
-  if (magnitude != 1 || above.empty()) above.insert(above.begin(), std::to_string(magnitude));
-  if (q != 1) below.insert(below.begin(), std::to_string(q));
-  std::string text = p < 0 ? "-" : "";
-  text += Joined(above);
-  if (below.empty()) return text;
-  text += '/';
-  text += below.size() == 1 ? below.front() : Enclosed(Joined(below));
-  return text;
+  if (p < 0) out += '-';
+  bool first = true;
+  if (magnitude != 1 || above == 0) {
+    out += std::to_string(magnitude);
+    first = false;
+  }
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kBelow) continue;
+    if (!first) out += '*';
+    first = false;
+    if (places[i] == Place::kSplit) {
+      PowerTo(arena, factors[i]->operands[0], *ExponentWithoutMinusOne(factors[i]), out);
+    } else {
+      FactorTo(arena, factors[i], out);
+    }
+  }
+  if (below == 0) return;
+  out += '/';
+  if (below > 1) out += '(';
+  first = true;
+  if (q != 1) {
+    out += std::to_string(q);
+    first = false;
+  }
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kAbove) continue;
+    if (!first) out += '*';
+    first = false;
+    if (places[i] == Place::kSplit) {
+      out += factors[i]->operands[0]->name;
+    } else {
+      BelowTo(arena, factors[i], out);
+    }
+  }
+  if (below > 1) out += ')';
+}
+
+// The same product with its number, or a part of it, taken into one sum
+// factor or power of a sum: 3*(x+1)*y as (3*x+3)*y, (x+3)*y/2 as
+// (x/2+3/2)*y, -1/(x^2-1) as 1/(1-x^2), (1000*x+1)^2/1000000 as
+// (x+1/1000)^2. The canonical form keeps such sums without a common
+// number, so that like products meet; people write them either way.
+struct SumPower {
+  Expr sum;
+  std::int64_t exponent;
+};
+
+std::optional<SumPower> AsSumPower(const Expr& factor) {
+  if (factor->kind == Kind::kSum) return SumPower{factor, 1};
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSum) return std::nullopt;
+  const Expr& exponent = factor->operands[1];
+  if (!IsNumber(exponent) || !exponent->number.IsInteger()) return std::nullopt;
+  return SumPower{factor->operands[0], exponent->number.Numerator()};
+}
+
+// The whole number m with m^n = value, if there is one.
+std::int64_t ExactRoot(std::int64_t value, std::int64_t n) {
+  if (n == 1 || value <= 1) return value;
+  const auto guess = static_cast<std::int64_t>(
+      std::llround(std::pow(static_cast<double>(value), 1.0 / static_cast<double>(n))));
+  for (std::int64_t m = std::max<std::int64_t>(guess - 1, 1); m <= guess + 1; ++m) {
+    if (Rational(m).ToThe(n) == Rational(value)) return m;
+  }
+  return 1;
+}
+
+// The numbers t that may go into the sum s of a factor s^n, leaving
+// number/t^n outside: first the number s was written with, then those that
+// clear the n-th roots of the number's numerator or denominator, then
+// those that leave the first or last term of s with the number 1.
+SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const SumPower& power) {
+  const std::int64_t n = power.exponent;
+  const std::int64_t size = n < 0 ? -n : n;
+  const std::int64_t p = number.Numerator() < 0 ? -number.Numerator() : number.Numerator();
+  const std::int64_t a = ExactRoot(p, size);
+  const std::int64_t b = ExactRoot(number.Denominator(), size);
+  SmallVector<Rational, 16> parts(arena);
+  const auto add = [&](std::optional<Rational> part) {
+    if (!part || part->IsOne() || std::find(parts.begin(), parts.end(), *part) != parts.end()) {
+      return;
+    }
+    parts.push_back(*part);
+  };
+  add(power.sum->written);
+  for (const std::int64_t sign : {1, -1}) {
+    for (const auto& [above, below] : {std::pair{a, b}, {1, b}, {a, 1}}) {
+      add(n > 0 ? Rational::Of(sign * above, below) : Rational::Of(sign * below, above));
+    }
+    for (const Expr& term : {power.sum->operands.front(), power.sum->operands.back()}) {
+      const Rational c = CoefficientOf(term);
+      add(Rational::Of(sign * c.Denominator(), c.Numerator()));
+    }
+  }
+  return parts;
+}
+
+// Whether some other factor is a power of this sum: the reader would
+// merge them, so the number stays outside.
+bool MeetsAnother(const Expr& sum, std::span<const Expr> factors, std::size_t skip) {
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (i == skip) continue;
+    const Expr& base = factors[i]->kind == Kind::kPower ? factors[i]->operands[0] : factors[i];
+    if (Compare(base, sum) == 0) return true;
+  }
+  return false;
+}
+
+// The product with the part t taken into the sum of factor i, s^n
+// becoming (t*s)^n and the number number/t^n; nothing when it does not
+// fit or another factor is a power of t*s, which the reader would merge.
+struct Taken {
+  Rational number;
+  Expr factor;
+};
+
+std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
+                                 std::span<const Expr> factors, std::size_t i,
+                                 const Rational& part) {
+  const SumPower power = *AsSumPower(factors[i]);
+  const std::optional<Rational> raised = part.ToThe(power.exponent);
+  const std::optional<Rational> inverse = raised ? raised->Reciprocal() : std::nullopt;
+  const std::optional<Rational> rest = inverse ? number.Times(*inverse) : std::nullopt;
+  const std::optional<Expr> scaled = SumTimes(arena, power.sum, part);
+  if (!rest || !scaled || MeetsAnother(*scaled, factors, i)) return std::nullopt;
+  return Taken{*rest,
+               power.exponent == 1 ? *scaled : MakePower(arena, *scaled, factors[i]->operands[1])};
+}
+
+// A product as the shortest of the forms with its number, or parts of it,
+// taken into its sum factors: step by step, the one factor and part that
+// make the text shortest (the first of equals), until none does.
+void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
+               std::string& out) {
+  const bool noSum = std::none_of(factors.begin(), factors.end(), [](const Expr& factor) {
+    return AsSumPower(factor).has_value();
+  });
+  if (number.IsOne() || noSum) {
+    PlainProductTo(arena, number, factors, out);
+    return;
+  }
+  Rational outside = number;
+  SmallVector<Expr, 8> changed(arena, factors);
+  SmallVector<bool, 8> done(arena);
+  for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
+  std::string best;
+  PlainProductTo(arena, outside, changed, best);
+  std::string text;  // one buffer for every form tried
+  while (!outside.IsOne()) {
+    std::optional<std::size_t> chosen;
+    Taken step{outside, nullptr};
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+      if (done[i]) continue;
+      for (const Rational& part : PartsFor(arena, outside, *AsSumPower(factors[i]))) {
+        const std::optional<Taken> taken = PartTakenIn(arena, outside, changed, i, part);
+        if (!taken) continue;
+        const Expr kept = changed[i];
+        changed[i] = taken->factor;
+        text.clear();
+        PlainProductTo(arena, taken->number, changed, text);
+        changed[i] = kept;
+        if (text.size() >= best.size()) continue;
+        best.swap(text);
+        chosen = i;
+        step = *taken;
+      }
+    }
+    if (!chosen) break;
+    changed[*chosen] = step.factor;
+    done[*chosen] = true;
+    outside = step.number;
+  }
+  out += best;
+}
+
+void SumTo(Arena& arena, const Expr& e, std::string& out) {
+  const SmallVector<Expr, 8> terms = TermsAsWritten(arena, e);
+  PrintTo(arena, terms.front(), out);
+  for (std::size_t i = 1; i < terms.size(); ++i) {
+    const Expr& term = terms[i];
+    const bool negative = IsNegativeTerm(term);
+    out += negative ? '-' : '+';
+    const Expr written = negative ? Negated(arena, term) : term;
+    if (written->kind == Kind::kSum) {
+      EnclosedTo(arena, written, out);
+    } else {
+      PrintTo(arena, written, out);
+    }
+  }
+}
+
+void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
+  switch (e->kind) {
+    case Kind::kNumber:
+      ProductTo(arena, e->number, {}, out);
+      return;
+    case Kind::kSymbol:
+      out += e->name;
+      return;
+    case Kind::kFunction:
+      out += e->name;
+      EnclosedTo(arena, e->operands[0], out);
+      return;
+    case Kind::kPower:
+      if (GoesBelow(e) || ExponentWithoutMinusOne(e)) {
+        ProductTo(arena, Rational(1), {&e, 1}, out);
+      } else {
+        PowerTo(arena, e->operands[0], e->operands[1], out);
+      }
+      return;
+    case Kind::kProduct: {
+      const bool numbered = IsNumber(e->operands.front());
+      const Rational number = numbered ? e->operands.front()->number : Rational(1);
+      ProductTo(arena, number, e->operands.subspan(numbered ? 1 : 0), out);
+      return;
+    }
+    case Kind::kSum:
+      SumTo(arena, e, out);
+      return;
+  }
+}
+
+// Each node is printed once: its text is kept with it in the arena, so that
+// the forms a product is tried in cost no more than their own characters.
+void PrintTo(Arena& arena, const Expr& e, std::string& out) {
+  if (e->kind == Kind::kNumber || e->kind == Kind::kSymbol) {
+    PrintUncachedTo(arena, e, out);  // short, and shared by threads
+    return;
+  }
+  if (e->printed.data() != nullptr) {
+    out += e->printed;
+    return;
+  }
+  const std::size_t start = out.size();
+  PrintUncachedTo(arena, e, out);
+  const std::size_t length = out.size() - start;
+  char* kept = static_cast<char*>(arena.Allocate(length));
+  out.copy(kept, length, start);
+  e->printed = std::string_view(kept, length);
 }
 
 }  // namespace
 
-std::string Print(const Expr& e) {
-  switch (e->kind) {
-    case Kind::kNumber:
-      return PrintProduct(e->number, {});
-    case Kind::kSymbol:
-      return e->name;
-    case Kind::kFunction:
-      return e->name + Enclosed(Print(e->operands[0]));
-    case Kind::kPower:
-      if (IsNegativeExponent(e->operands[1])) return PrintProduct(Rational(1), {e});
-      return PrintPower(e->operands[0], e->operands[1]);
-    case Kind::kProduct: {
-      const bool numbered = IsNumber(e->operands.front());
-      const Rational number = numbered ? e->operands.front()->number : Rational(1);
-      return PrintProduct(number, {e->operands.begin() + (numbered ? 1 : 0), e->operands.end()});
-    }
-    case Kind::kSum: {
-      const std::vector<Expr> terms = TermsAsWritten(e);
-      std::string text = Print(terms.front());
-      for (std::size_t i = 1; i < terms.size(); ++i) {
-        const Expr& term = terms[i];
-        const bool negative = IsNegativeTerm(term);
-        text += negative ? '-' : '+';
-        const Expr written = negative ? Negated(term) : term;
-        text += written->kind == Kind::kSum ? Enclosed(Print(written)) : Print(written);
-      }
-      return text;
-    }
-  }
-  return {};
+std::string Print(Arena& arena, const Expr& e) {
+  std::string text;
+  text.reserve(256);
+  PrintTo(arena, e, text);
+  return text;
 }
 
 }  // namespace derive::simplify

@@ -11,6 +11,7 @@ namespace derive::simplify {
 // "x^(1/2)". A product is written as one numerator over one denominator,
 // never as a chain a/b/c, so that people and derive's own reader (which
 // takes a/b/c as a/(b/c)) read the same text alike.
-[[nodiscard]] std::string Print(const Expr& e);
+// Each node keeps its text, made in `arena`.
+[[nodiscard]] std::string Print(Arena& arena, const Expr& e);
 
 }  // namespace derive::simplify

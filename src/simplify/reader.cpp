@@ -1,19 +1,23 @@
 #include "reader.h"
 
-#include <vector>
+#include <array>
 
 #include "rules/function_table.h"
+#include "small_vector.h"
 #include "text/characters.h"
 
 namespace derive::simplify {
 
 namespace {
 
-Expr Negated(Expr e) { return MakeProduct({MinusOne(), std::move(e)}); }
+Expr Negated(Arena& arena, Expr e) {
+  const std::array<Expr, 2> factors{MinusOne(), e};
+  return MakeProduct(arena, factors);
+}
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(Arena& arena, std::string_view text) : arena_(arena), text_(text) {}
 
   std::optional<Expr> ReadAll() {
     std::optional<Expr> e = ReadSum();
@@ -31,30 +35,31 @@ class Reader {
 
   // [sign] term {sign term}
   std::optional<Expr> ReadSum() {
-    std::vector<Expr> terms;
+    SmallVector<Expr, 8> terms(arena_);
     do {
       const bool negative = Peek() == '-';
       if (IsSign(Peek())) ++pos_;
       std::optional<Expr> term = ReadTerm();
       if (!term) return std::nullopt;
-      terms.push_back(negative ? Negated(*term) : *term);
+      terms.push_back(negative ? Negated(arena_, *term) : *term);
     } while (IsSign(Peek()));
-    return terms.size() == 1 ? terms.front() : MakeSum(std::move(terms));
+    return terms.size() == 1 ? terms.front() : MakeSum(arena_, terms);
   }
 
   // factor {('*' | '/') factor}; a quotient is a product with a reciprocal.
   std::optional<Expr> ReadTerm() {
     std::optional<Expr> first = ReadFactor();
     if (!first) return std::nullopt;
-    std::vector<Expr> factors{*first};
+    SmallVector<Expr, 8> factors(arena_);
+    factors.push_back(*first);
     while (Peek() == '*' || Peek() == '/') {
       const bool divide = Peek() == '/';
       ++pos_;
       std::optional<Expr> next = ReadFactor();
       if (!next) return std::nullopt;
-      factors.push_back(divide ? MakePower(*next, MinusOne()) : *next);
+      factors.push_back(divide ? MakePower(arena_, *next, MinusOne()) : *next);
     }
-    return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
+    return factors.size() == 1 ? factors.front() : MakeProduct(arena_, factors);
   }
 
   // A factor may carry its own sign ("x*-2", "x^-2").
@@ -64,13 +69,13 @@ class Reader {
       ++pos_;
       std::optional<Expr> factor = ReadFactor();
       if (!factor) return std::nullopt;
-      return negative ? Negated(*factor) : *factor;
+      return negative ? Negated(arena_, *factor) : *factor;
     }
     std::optional<Expr> base = ReadPrimary();
     if (!base || !Take('^')) return base;
     std::optional<Expr> exponent = ReadFactor();
     if (!exponent) return std::nullopt;
-    return MakePower(*base, *exponent);
+    return MakePower(arena_, *base, *exponent);
   }
 
   std::optional<Expr> ReadPrimary() {
@@ -84,18 +89,18 @@ class Reader {
     if (IsDigit(c) || c == '.') return ReadNumber();
     if (c == 'x') {
       ++pos_;
-      return MakeSymbol("x");
+      return MakeSymbol(arena_, "x");
     }
     if (!IsLetter(c)) return std::nullopt;
     if (const FunctionRule* rule = FindFunction(text_.substr(pos_))) {
       pos_ += rule->name.size();
       std::optional<Expr> argument = ReadPrimary();
       if (!argument) return std::nullopt;
-      return MakeFunction(std::string(rule->name), *argument);
+      return MakeFunction(arena_, rule->name, *argument);
     }
     const std::size_t start = pos_;
     while (IsLetter(Peek()) && Peek() != 'x') ++pos_;
-    return MakeSymbol(std::string(text_.substr(start, pos_ - start)));
+    return MakeSymbol(arena_, text_.substr(start, pos_ - start));
   }
 
   // digits [. digits] [E [sign] digits]; one too large to hold exactly is
@@ -114,17 +119,20 @@ class Reader {
     const std::string_view written = text_.substr(start, pos_ - start);
     if (written.find('.') != written.rfind('.') || written == ".") return std::nullopt;
     if (const std::optional<Rational> value = Rational::FromDecimal(written)) {
-      return MakeNumber(*value);
+      return MakeNumber(arena_, *value);
     }
-    return MakeSymbol(std::string(written));
+    return MakeSymbol(arena_, written);
   }
 
+  Arena& arena_;
   std::string_view text_;
   std::size_t pos_ = 0;
 };
 
 }  // namespace
 
-std::optional<Expr> Read(std::string_view text) { return Reader(text).ReadAll(); }
+std::optional<Expr> Read(Arena& arena, std::string_view text) {
+  return Reader(arena, text).ReadAll();
+}
 
 }  // namespace derive::simplify

@@ -14,7 +14,7 @@ namespace derive::simplify {
 // ('sinx^2' is (sin x)^2). Numbers may carry a capital 'E' and an exponent
 // ("2.5E-3"); x is the variable, and every other name that is no function
 // is a constant. Nothing when the text is not such an expression (an empty
-// operand, a name run into x).
-[[nodiscard]] std::optional<Expr> Read(std::string_view text);
+// operand, a name run into x). The nodes are made in `arena`.
+[[nodiscard]] std::optional<Expr> Read(Arena& arena, std::string_view text);
 
 }  // namespace derive::simplify

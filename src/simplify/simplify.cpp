@@ -8,29 +8,48 @@
 
 namespace derive::simplify {
 
-std::optional<std::string> Simplified(std::string_view derivative) {
-  const std::optional<Expr> read = Read(derivative);
+std::optional<std::string> Simplified(Arena& arena, std::string_view derivative) {
+  const NodeScope scope(arena);
+  const std::optional<Expr> read = Read(arena, derivative);
   if (!read) return std::nullopt;
-  const std::optional<Expr> canonical = Canonical(*read);
+  const std::optional<Expr> canonical = Canonical(arena, *read);
   if (!canonical) return std::nullopt;
-  return Print(*canonical);
+  return Print(arena, *canonical);
 }
 
-Value ValueAt(std::string_view text, Reading reading, double x) {
-  const std::optional<Expr> read =
-      reading == Reading::kInput ? Read(GroupQuotientsAsDeriveDoes(text)) : Read(text);
+std::optional<std::string> Simplified(std::string_view derivative) {
+  Arena arena;
+  return Simplified(arena, derivative);
+}
+
+Value ValueAt(Arena& arena, std::string_view text, Reading reading, double x) {
+  const NodeScope scope(arena);
+  const std::optional<Expr> read = reading == Reading::kInput
+                                       ? Read(arena, GroupQuotientsAsDeriveDoes(text))
+                                       : Read(arena, text);
   if (!read) return {Value::Kind::kUndefined, 0.0};
   return Evaluate(*read, x);
 }
 
-std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {
-  std::optional<Expr> tree = Read(derivative);
+Value ValueAt(std::string_view text, Reading reading, double x) {
+  Arena arena;
+  return ValueAt(arena, text, reading, x);
+}
+
+std::optional<std::string> AsLatex(Arena& arena, std::string_view derivative, bool simplify) {
+  const NodeScope scope(arena);
+  std::optional<Expr> tree = Read(arena, derivative);
   if (!tree) return std::nullopt;
   if (simplify) {
-    tree = Canonical(*tree);
+    tree = Canonical(arena, *tree);
     if (!tree) return std::nullopt;
   }
-  return Latex(*tree);
+  return Latex(arena, *tree);
+}
+
+std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {
+  Arena arena;
+  return AsLatex(arena, derivative, simplify);
 }
 
 }  // namespace derive::simplify

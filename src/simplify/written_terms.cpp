@@ -5,28 +5,67 @@
 
 namespace derive::simplify {
 
+Rational CoefficientOf(const Expr& term) {
+  if (IsNumber(term)) return term->number;
+  if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
+    return term->operands.front()->number;
+  }
+  return Rational(1);
+}
+
+std::span<const Expr> FactorsAfterNumber(const Expr& term) {
+  if (term->kind != Kind::kProduct) return {&term, 1};
+  const std::span<const Expr> factors = term->operands;
+  return IsNumber(factors.front()) ? factors.subspan(1) : factors;
+}
+
+Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term) {
+  if (IsNumber(term)) return MakeNumber(arena, coefficient);
+  if (coefficient == CoefficientOf(term)) return term;
+  const std::span<const Expr> rest = FactorsAfterNumber(term);
+  if (coefficient.IsOne() && rest.size() == 1) return rest.front();
+  SmallVector<Expr, 8> factors(arena);
+  if (!coefficient.IsOne()) factors.push_back(MakeNumber(arena, coefficient));
+  factors.Append(rest);
+  const Expr product = MakeProduct(arena, factors);
+  product->canonical = true;
+  return product;
+}
+
+std::optional<Expr> SumTimes(Arena& arena, const Expr& sum, const Rational& k) {
+  SmallVector<Expr, 8> terms(arena);
+  for (const Expr& term : sum->operands) {
+    const std::optional<Rational> coefficient = CoefficientOf(term).Times(k);
+    if (!coefficient || coefficient->IsZero()) return std::nullopt;
+    terms.push_back(WithCoefficient(arena, *coefficient, term));
+  }
+  const Expr scaled = MakeSum(arena, terms);
+  scaled->canonical = true;
+  return scaled;
+}
+
 bool IsNegativeTerm(const Expr& e) {
   if (IsNumber(e)) return e->number.IsNegative();
   return e->kind == Kind::kProduct && IsNumber(e->operands.front()) &&
          e->operands.front()->number.IsNegative();
 }
 
-Expr Negated(const Expr& e) {
-  if (IsNumber(e)) return MakeNumber(e->number.Negated().value_or(e->number));
+Expr Negated(Arena& arena, const Expr& e) {
+  if (IsNumber(e)) return MakeNumber(arena, e->number.Negated().value_or(e->number));
   if (e->kind != Kind::kProduct) return e;
-  std::vector<Expr> factors = e->operands;
+  SmallVector<Expr, 8> factors(arena, e->operands);
   const std::optional<Rational> positive = factors.front()->number.Negated();
   if (!positive) return e;
   if (positive->IsOne()) {
-    factors.erase(factors.begin());
+    factors.Erase(0);
   } else {
-    factors.front() = MakeNumber(*positive);
+    factors.front() = MakeNumber(arena, *positive);
   }
-  return factors.size() == 1 ? factors.front() : MakeProduct(std::move(factors));
+  return factors.size() == 1 ? factors.front() : MakeProduct(arena, factors);
 }
 
-std::vector<Expr> TermsAsWritten(const Expr& sum) {
-  std::vector<Expr> terms = sum->operands;
+SmallVector<Expr, 8> TermsAsWritten(Arena& arena, const Expr& sum) {
+  SmallVector<Expr, 8> terms(arena, sum->operands);
   const auto positive =
       std::find_if(terms.begin(), terms.end(), [](const Expr& t) { return !IsNegativeTerm(t); });
   if (positive != terms.end()) std::rotate(terms.begin(), positive, positive + 1);

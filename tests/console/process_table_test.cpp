@@ -464,6 +464,52 @@ const Case kCases[] = {
      .out = std::string(kPrompt) + "f(x) = ln(x)+x\r\nf(0) = undefined\r\nf'(x) = 1/x+1\r\n" +
             "f'(0) = undefined\r\n" + std::string(kPrompt) + "\r\n",
      .ending = "exit 0"},
+    // --steps: each tree after the line it explains, in the line ends of
+    // its mode; the dialogue's after ERROR and after an echo line alone.
+    {.name = "StepsArguments",
+     .args = {"--steps", "-s", "x*x", "foo(x)"},
+     .out = "2*x\n"
+            "d/dx x*x = x+x (simplified: 2*x)\n"
+            "  product rule (u*v)' = v*u'+u*v', u = x, v = x; u' = v' = 1, left out: u+v\n"
+            "    d/dx x = 1\n"
+            "    d/dx x = 1\n"
+            "\n"
+            "d/dx foo(x) = (empty)\n"
+            "  no rule for foo(x): its derivative is empty\n",
+     .err = "derive: argument 2: no rule for 'foo(x)'\n",
+     .ending = "exit 1"},
+    {.name = "StepsOfEveryOrder",
+     .args = {"--steps", "-n", "2", "x^3"},
+     .out = "3*2*x\n"
+            "d/dx x^3 = 3*x^2\n"
+            "  power rule (u^n)' = u'*n*u^(n-1), u = x, n = 3, a number: n-1 = 2; u' = 1, left "
+            "out\n"
+            "    d/dx x = 1\n"
+            "d/dx 3*x^2 = 3*2*x\n"
+            "  constant factor (c*w)' = c*w', c = 3, w = x^2\n"
+            "    d/dx x^2 = 2*x\n"
+            "      power rule (u^n)' = u'*n*u^(n-1), u = x, n = 2, n-1 = 1: u^1 is u; u' = 1, "
+            "left out\n"
+            "        d/dx x = 1\n",
+     .ending = "exit 0"},
+    {.name = "StepsDialogue",
+     .args = {"--steps", "-n", "2"},
+     .input = "x*2\nfoo(x)\n\n" + kTenSines + "\n",
+     .out = std::string(kPrompt) + "f(x) = x*2\r\nf'(x) = 2\r\n" +
+            "d/dx x*2 = 2\r\n"
+            "  constant factor (c*w)' = c*w', c = 2, w = x; w' = 1, left out: c\r\n"
+            "    d/dx x = 1\r\n"
+            "f''(x) = 0\r\n"
+            "d/dx 2 = 0\r\n"
+            "  constant: no x, so 0\r\n" +
+            std::string(kPrompt) + "f(x) = foo(x)\r\n" +
+            "d/dx foo(x) = (empty)\r\n"
+            "  no rule for foo(x): its derivative is empty\r\n" +
+            std::string(kPrompt) + "ERROR\r\n" + std::string(kPrompt) + "ERROR\r\n" + "d/dx " +
+            kTenSines +
+            ": no derivative, failed here: a text of its derivative would pass 255 characters\r\n",
+     .ending = "exit 0",
+     .outIsStart = true},
     {.name = "PointMustBeANumber",
      .args = {"--at", "1/2", "x"},
      .err = "derive: invalid point: '1/2'\n" + std::string(kTryHelp),

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "derive/observer.h"
 #include "entry/engine_state.h"
 #include "golden_record.h"
 #include "pool_drain.h"
@@ -165,13 +166,31 @@ TEST(GoldenRecords, CoverEveryOutcomeAndBudget) {
   EXPECT_EQ(longest, ExprString::kCapacity);
 }
 
-TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcome) {
+// Counts what it hears, and whether every piece begun was ended.
+class CountingObserver final : public DerivationObserver {
+ public:
+  void BeginPiece(std::string_view /*piece*/) override { ++open_; }
+  void ApplyRule(const AppliedRule& /*applied*/) override {}
+  void TakeShortcut(std::uint8_t /*row*/) override {}
+  void DropTerm() override {}
+  void EndPiece(std::string_view /*derivative*/, FailureCause /*failure*/) override { --open_; }
+
+  [[nodiscard]] bool Balanced() const { return open_ == 0; }
+
+ private:
+  long open_ = 0;
+};
+
+// Every record on an engine of the test's own, with `observer` (null: no
+// one) told of every derivation.
+void ExpectEveryRecordedOutcome(DerivationObserver* observer) {
   constexpr int kReported = 20;
   const Golden& golden = TheGolden();
   ASSERT_FALSE(golden.records.empty()) << "no records in " << DERIVE_GOLDEN_FILE;
   long mismatches = 0;
   const auto state = std::make_unique<EngineState>();
   const Budget& budget = state->differentiator.Resources();
+  state->differentiator.Steps().Watch(observer, budget);
   for (const Record& r : golden.records) {
     const std::string expression = OutcomeOf(*state, r.input, r.setting);
     // Where the budget is untouched, the calling thread's engine must agree.
@@ -200,6 +219,15 @@ TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcome) {
     ADD_FAILURE() << mismatches << " of " << golden.records.size() << " records differ; the first "
                   << kReported << " are shown";
   }
+}
+
+TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcome) { ExpectEveryRecordedOutcome(nullptr); }
+
+// An observer changes nothing: not the texts, not where the budget runs out.
+TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcomeWhenObserved) {
+  CountingObserver observer;
+  ExpectEveryRecordedOutcome(&observer);
+  EXPECT_TRUE(observer.Balanced()) << "every piece begun is ended";
 }
 
 }  // namespace

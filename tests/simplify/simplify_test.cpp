@@ -57,12 +57,33 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"(2*x)^3", "24*x^2"},
            {"e^(-x)", "-1/e^x"},
            {"2^x", "ln(2)*2^x"},
-           {"x^n", "n*x^(n-1)"},
+           {"x^n", "n*x^n/x"},
            {"0.5*x^2", "x"},
            {"1E-3*x", "1/1000"},
            {"sqrt(x^2+1)", "x/sqrt(x^2+1)"},
            {"x/(2*x)", "0"},
            {"x/x/x", "1"},
+           // a number goes into a sum factor or out of it, whichever is shorter
+           {"(4*x+a*x^3)^3", "(9*a*x^2+12)*(a*x^3+4*x)^2"},
+           {"(x/2+1)^3", "3*(x+2)^2/8"},
+           {"1/(1-x)", "1/(x-1)^2"},
+           {"(x+k)*(2*x+2*k)", "4*x+4*k"},
+           {"x*x^k", "k*x^k+x^k"},
+           // e^u and e^(-u) as the hyperbolic functions they make
+           {"e^x-e^-x", "2*cosh(x)"},
+           {"sech(x)", "-sinh(x)/cosh(x)^2"},
+           // powers of powers, and of fractions, merged
+           {"sqrt(sqrt(x))", "1/(4*x^(3/4))"},
+           {"0.5^x", "-ln(2)/2^x"},
+           {"ln(0.5*x)", "1/x"},
+           // a quotient spread into terms where they cancel with its denominator
+           {"(2*x^2-b*x)/x^3", "2*b/x^3-2/x^2"},
+           {"sin(x)/x^2", "cos(x)/x^2-2*sin(x)/x^3"},
+           {"x/(x^2+1)", "(1-x^2)/(x^2+1)^2"},
+           // abs(v)*sqrt(w) as one root sqrt(v^2*w), where that is shorter
+           {"arcsec(x)", "1/sqrt(x^4-x^2)"},
+           {"arcsec(sin(x))", "cos(x)/sqrt(sin(x)^4-sin(x)^2)"},
+           {"sqrt(x)*abs(x)", "3*abs(x)/(2*sqrt(x))"},
        }) {
     EXPECT_EQ(SimplifiedDerivative(c.expression), c.simplified) << c.expression;
   }
@@ -70,26 +91,26 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
 
 TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
   const std::vector<Case> cases = {
-      {"arccosech", "-2/(sqrt(4*x^2+1)*abs(2*x))"},
-      {"arccotanh", "-2/(4*x^2-1)"},
-      {"arccosec", "-2/(sqrt(4*x^2-1)*abs(2*x))"},
+      {"arccosech", "-2/sqrt(16*x^4+4*x^2)"},
+      {"arccotanh", "2/(1-4*x^2)"},
+      {"arccosec", "-2/sqrt(16*x^4-4*x^2)"},
       {"arccotan", "-2/(4*x^2+1)"},
       {"arcsinh", "2/sqrt(4*x^2+1)"},
       {"arccosh", "2/sqrt(4*x^2-1)"},
       {"arctanh", "2/(1-4*x^2)"},
-      {"arcsech", "-2/(sqrt(1-4*x^2)*abs(2*x))"},
+      {"arcsech", "-2/sqrt(4*x^2-16*x^4)"},
       {"arctan", "2/(4*x^2+1)"},
       {"arcsin", "2/sqrt(1-4*x^2)"},
       {"arccos", "-2/sqrt(1-4*x^2)"},
-      {"arcsec", "2/(sqrt(4*x^2-1)*abs(2*x))"},
+      {"arcsec", "2/sqrt(16*x^4-4*x^2)"},
       {"cosech", "-2*cosh(2*x)/sinh(2*x)^2"},
-      {"cotanh", "-8/(e^(2*x)-1/e^(2*x))^2"},
+      {"cotanh", "-2/sinh(2*x)^2"},
       {"cosec", "-2*cosec(2*x)*cotan(2*x)"},
       {"cotan", "-2/sin(2*x)^2"},
       {"sinh", "2*cosh(2*x)"},
       {"cosh", "2*sinh(2*x)"},
       {"tanh", "2/cosh(2*x)^2"},
-      {"sech", "-4*(e^(2*x)-1/e^(2*x))/(1/e^(2*x)+e^(2*x))^2"},
+      {"sech", "-2*sinh(2*x)/cosh(2*x)^2"},
       {"sqrt", "1/sqrt(2*x)"},
       {"sin", "2*cos(2*x)"},
       {"cos", "-2*sin(2*x)"},
@@ -106,7 +127,7 @@ TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
 
 TEST(Simplify, ReadsChainsOfQuotientsAsPeopleDo) {
   // The engine writes 1/2/(1+(x/2)^2) for arctan(x/2), meaning (1/2)/(...).
-  EXPECT_EQ(Simplified("1/2/(1+(x/2)^2)"), "1/(2*(x^2/4+1))");
+  EXPECT_EQ(Simplified("1/2/(1+(x/2)^2)"), "2/(x^2+4)");
   EXPECT_EQ(Simplified("a/b/c"), "a/(b*c)");
   EXPECT_EQ(Simplified("-x^2"), "-x^2");
   EXPECT_EQ(Simplified("x^-2"), "1/x^2");
@@ -219,15 +240,15 @@ TEST(Latex, WritesFractionsRootsAbsoluteValuesAndFunctionNames) {
   for (const Case& c : std::vector<Case>{
            {"x*sin(x)", "x \\cos\\left(x\\right) + \\sin\\left(x\\right)"},
            {"(x+1)/(x-1)", "-\\frac{2}{\\left(x - 1\\right)^{2}}"},
-           {"arctan(x/2)", "\\frac{1}{2 \\left(\\frac{x^{2}}{4} + 1\\right)}"},
+           {"arctan(x/2)", "\\frac{2}{x^{2} + 4}"},
            {"x^0.5", "\\frac{1}{2 \\sqrt{x}}"},
-           {"arccosech(x)", "-\\frac{1}{\\sqrt{x^{2} + 1} \\left|x\\right|}"},
+           {"arccosech(x)", "-\\frac{1}{\\sqrt{x^{4} + x^{2}}}"},
            {"x^3*cotan(x)",
             "3 x^{2} \\cot\\left(x\\right) - \\frac{x^{3}}{\\sin\\left(x\\right)^{2}}"},
-           {"arcsech(x)", "-\\frac{1}{\\sqrt{1 - x^{2}} \\left|x\\right|}"},
+           {"abs(x)", "\\frac{\\left|x\\right|}{x}"},
            {"sech(x)*x",
-            "\\operatorname{sech}\\left(x\\right) - \\frac{2 x \\left(e^{x} - e^{-x}\\right)}"
-            "{\\left(e^{x} + e^{-x}\\right)^{2}}"},
+            "\\operatorname{sech}\\left(x\\right) - \\frac{x \\sinh\\left(x\\right)}"
+            "{\\cosh\\left(x\\right)^{2}}"},
            {"e^(3*x)", "3 e^{3 x}"},
        }) {
     const std::string derivative = Derivative(c.expression);

@@ -7,6 +7,15 @@ namespace derive {
 
 namespace {
 
+Derivation Failure(FailureCause cause) {
+  Derivation derivation;
+  derivation.failed = true;
+  derivation.cause = cause;
+  return derivation;
+}
+
+}  // namespace
+
 FailureCause CauseOf(Shortage shortage) {
   switch (shortage) {
     case Shortage::kStack:
@@ -20,12 +29,7 @@ FailureCause CauseOf(Shortage shortage) {
   return FailureCause::kLength;
 }
 
-Derivation Failure(FailureCause cause) {
-  Derivation derivation;
-  derivation.failed = true;
-  derivation.cause = cause;
-  return derivation;
-}
+namespace {
 
 // The engine of the calling thread. Only its handle lives in thread-local
 // storage: the pool is on the heap, not carved out of the thread's stack.

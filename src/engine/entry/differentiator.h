@@ -5,6 +5,7 @@
 
 #include "derive/derive.h"
 #include "derive/expr_string.h"
+#include "entry/step_reporter.h"
 #include "rules/unknown_piece.h"
 #include "scan/scanners.h"
 #include "text/resource_guard.h"
@@ -32,6 +33,7 @@ class Differentiator {
   [[nodiscard]] const ExprString& Result() const { return ResultText; }
   [[nodiscard]] Budget& Resources() { return budget_; }
   [[nodiscard]] const UnknownPiece& Unknown() const { return unknownPiece_; }
+  [[nodiscard]] StepReporter& Steps() { return steps_; }
 
  private:
   // The working texts of one DiffSum invocation, which the lower levels
@@ -52,11 +54,14 @@ class Differentiator {
                const TopLevelSurvey* givenSurvey = nullptr) {
     if (!budget_.Failed()) {
       if (IsConstant(given) && budget_.GuardWouldPass(stack_charges::kDiffSum, 0)) {
+        const PieceStep piece(steps_, given, DerivativeOut);
+        steps_.Apply(Rule::kConstant);
         SetText(budget_, DerivativeOut, "0");
         return;
       }
       if (given == "x" && budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
                                                  kSumFrameBlocks + kVariablePassBlocks)) {
+        const PieceStep piece(steps_, given, DerivativeOut);
         SetText(budget_, DerivativeOut, "1");
         return;
       }
@@ -116,6 +121,7 @@ class Differentiator {
 
   Budget budget_;
   UnknownPiece unknownPiece_;
+  StepReporter steps_;
   ExprString ResultText;
   std::array<FactorTexts, kMostFactorFrames> factorTexts_;
   std::size_t factorDepth_ = 0;

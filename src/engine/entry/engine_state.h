@@ -15,6 +15,9 @@ struct EngineState {
 // tools that set up the budget themselves.
 Derivation DeriveOn(EngineState& state, ExprString expression);
 
+// Why a derivation failed, from the first shortage of its budget.
+[[nodiscard]] FailureCause CauseOf(Shortage shortage);
+
 // The state of an engine, for tests and tools that look inside it.
 EngineState& StateOf(Engine& engine);
 

@@ -52,10 +52,12 @@ void Differentiator::DiffElementary(SumFrame& frame, std::string_view factor,
   }
   const FunctionRule* rule = FindFunction(factor);
   if (rule == nullptr) {
+    steps_.Apply(Rule::kNoRule, factor);
     unknownPiece_.Note(factor);
     return;
   }
 
+  steps_.Apply(Rule::kChainRule, rule->name, rule->otherwise.Text());
   (void)argument.Assign(ArgumentAfter(factor, rule->name));
   const bool knownSoFar = !unknownPiece_.Found();
   DiffSum(argument, derivative);
@@ -64,6 +66,7 @@ void Differentiator::DiffElementary(SumFrame& frame, std::string_view factor,
   }
   frame.signsJoined =
       FillFunctionTemplate(budget_, frame.DerivativeOut, *rule, factor, argument, derivative);
+  steps_.InnerShortcut(derivative);
 }
 
 }  // namespace derive

@@ -133,22 +133,30 @@ void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative, Exp
 
   switch (ChoosePowerCase(base, exponent)) {
     case PowerCase::kConstant:
+      steps_.Apply(Rule::kConstantPower);
       SetText(budget_, out, "0");
       return;
     case PowerCase::kPowerRule:
+      steps_.PowerRule(exponent);
       DiffSum(base, derivative);
       frame.signsJoined = JoinPowerRule(budget_, out, base, exponent, derivative);
+      steps_.InnerShortcut(derivative);
       return;
     case PowerCase::kNaturalExponential:
+      steps_.Apply(Rule::kNaturalExponential);
       DiffSum(exponent, derivative);
       frame.signsJoined = JoinNaturalExponential(budget_, out, exponent, derivative);
+      steps_.InnerShortcut(derivative);
       return;
     case PowerCase::kGeneralExponential:
+      steps_.Apply(Rule::kGeneralExponential, base.View());
       DiffSum(exponent, derivative);
       frame.signsJoined = JoinGeneralExponential(budget_, out, base, exponent, derivative);
+      steps_.InnerShortcut(derivative);
       return;
     case PowerCase::kRewrite:
       Rewrite(budget_, scratch, base, exponent);
+      steps_.Apply(Rule::kRewrite);
       DiffSum(scratch, derivative);
       out = derivative;
       return;

@@ -98,18 +98,24 @@ void Differentiator::DiffProduct(SumFrame& frame, std::string_view term,
   StripOuterParens(budget_, v);
 
   if (IsConstant(u)) {
+    steps_.Apply(Rule::kConstantFactor, u.View());
     DiffSum(v, dv);
     frame.signsJoined = JoinConstantTimes(budget_, out, u, dv);
+    steps_.Shortcut(kConstantFactorRows, [&] { return &ChooseRow(kConstantFactorRows, dv, dv); });
     return;
   }
   if (IsConstant(v)) {
+    steps_.Apply(Rule::kConstantFactor, v.View());
     DiffSum(u, du);
     frame.signsJoined = JoinConstantTimes(budget_, out, v, du);
+    steps_.Shortcut(kConstantFactorRows, [&] { return &ChooseRow(kConstantFactorRows, du, du); });
     return;
   }
+  steps_.Apply(Rule::kProduct);
   DiffSum(u, du);
   DiffSum(v, dv);
   frame.signsJoined = JoinProduct(budget_, out, u, v, du, dv);
+  steps_.Shortcut(kProductRows, [&] { return &ChooseRow(kProductRows, du, dv); });
 }
 
 }  // namespace derive

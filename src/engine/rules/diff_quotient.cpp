@@ -90,9 +90,11 @@ void Differentiator::DiffQuotient(SumFrame& frame, std::string_view term,
   ExprString& v = operands.v();
   ExprString& du = operands.du();
   ExprString& dv = operands.dv();
+  steps_.Apply(Rule::kQuotient);
   DiffSum(u, du);
   DiffSum(v, dv);
   frame.signsJoined = JoinQuotient(budget_, out, u, v, du, dv);
+  steps_.Shortcut(kQuotientRows, [&] { return &ChooseRow(u, v, du, dv); });
 }
 
 }  // namespace derive

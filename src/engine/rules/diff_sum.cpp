@@ -50,6 +50,7 @@ namespace {
 void Differentiator::DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
                                   const TopLevelSurvey* givenSurvey) {
   const StackCharge charge(budget_, stack_charges::kDiffSum);
+  const PieceStep piece(steps_, given, DerivativeOut);
   if (!budget_.GuardPasses()) return;
   // No constant comes here: DiffSum has answered it, since the guard above
   // passes exactly when DiffSum found that it would.
@@ -88,12 +89,15 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
   (void)frame.CurrentTerm().Assign(StretchOf(expression, 1, TermStop - 1));
   TopLevelSurvey termSurvey = survey.OfFirstTerm();
   bool anyTermKept = false;
+  steps_.Apply(Rule::kSum);
   for (;;) {
     ExprString& termDerivative = frame.TermDerivative();
     termDerivative.Clear();
     DiffSum(frame.CurrentTerm(), termDerivative, &termSurvey);
     if (AppendTerm(budget_, DerivativeOut, termDerivative, FollowingOperator, frame.signsJoined)) {
       anyTermKept = true;
+    } else {
+      steps_.DropTerm();
     }
     TermStart = TermStop + 1;
     if (budget_.Failed() || TermStop >= length) break;

@@ -61,6 +61,7 @@ struct Derivation {
 };
 
 struct EngineState;
+class DerivationObserver;
 
 class Engine {
  public:
@@ -74,6 +75,9 @@ class Engine {
   // The same for any text; one longer than 255 characters is not cut but
   // fails with kLength.
   Derivation Derive(std::string_view expression);
+  // The same, telling `observer` of every piece and rule (derive/observer.h);
+  // the engine's first observed derivation allocates a spare budget.
+  Derivation Derive(std::string_view expression, DerivationObserver& observer);
 
  private:
   friend EngineState& StateOf(Engine& engine);

@@ -1,0 +1,295 @@
+#include "steps_tree.h"
+
+#include <array>
+#include <memory>
+
+#include "simplify.h"
+
+namespace derive::console {
+
+void StepTree::BeginPiece(std::string_view piece) {
+  const std::size_t index = nodes_.size();
+  nodes_.emplace_back();
+  nodes_.back().piece = piece;
+  if (!open_.empty()) nodes_[open_.back()].children.push_back(index);
+  open_.push_back(index);
+}
+
+void StepTree::ApplyRule(const AppliedRule& applied) {
+  if (open_.empty()) return;
+  Node& node = nodes_[open_.back()];
+  node.rule = applied.rule;
+  node.first = applied.first;
+  node.second = applied.second;
+  node.exponent = applied.exponent;
+}
+
+void StepTree::TakeShortcut(std::uint8_t row) {
+  if (!open_.empty()) nodes_[open_.back()].shortcut = row;
+}
+
+void StepTree::DropTerm() {
+  if (open_.empty() || nodes_[open_.back()].children.empty()) return;
+  nodes_[nodes_[open_.back()].children.back()].dropped = true;
+}
+
+void StepTree::EndPiece(std::string_view derivative, FailureCause failure) {
+  if (open_.empty()) return;
+  Node& node = nodes_[open_.back()];
+  node.derivative = derivative;
+  node.failure = failure;
+  open_.pop_back();
+}
+
+namespace {
+
+using Node = StepTree::Node;
+
+// What each case of the quotient rule is called, and what it writes.
+constexpr std::array<std::string_view, kQuotientCaseCount> kQuotientCaseWords = {
+    "; zero denominator: 1/0",
+    "; zero numerator: 0/v^2",
+    "; u' = v' = 0: 0/v^2",
+    "; numerator 1, v' = 1: -1/v^2",
+    "; numerator 1: -v'/v^2",
+    "; constant numerator, v' = 1: -u/v^2",
+    "; u' = v' = 1: (v-u)/v^2",
+    "; denominator 1, u' = 1: 1/v^2",
+    "; constant denominator, u' = 1: 1/v",
+    "; v' = 1: (v*u'-u)/v^2",
+    "; u' = 1: (v-u*v')/v^2",
+    "",
+};
+
+constexpr std::array<std::string_view, 4> kProductShortcutWords = {
+    "; u' = v' = 1, left out: u+v",
+    "; u' = 1, left out: v+u*v'",
+    "; v' = 1, left out: v*u'+u",
+    "",
+};
+
+std::string_view Words(std::span<const std::string_view> words, std::optional<std::uint8_t> row) {
+  if (!row || *row >= words.size()) return {};
+  return words[*row];
+}
+
+std::string_view InnerShortcutWords(const Node& node) {
+  const bool leftOut =
+      node.shortcut == static_cast<std::uint8_t>(InnerShortcut::kDerivativeOneLeftOut);
+  return leftOut ? "; u' = 1, left out" : "";
+}
+
+// Whether the first character of `text` is a '(' that the last one closes.
+bool Enclosed(std::string_view text) {
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+  long depth = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return false;
+  }
+  return depth == 1;
+}
+
+// A piece as people would write it alone: the engine reads "(x+1)" as
+// "x+1", and the empty text is named.
+std::string_view Shown(std::string_view piece) {
+  while (Enclosed(piece)) piece = piece.substr(1, piece.size() - 2);
+  return piece.empty() ? "(empty)" : piece;
+}
+
+// The piece of the child `k`, which a rule split off: its u, v or w.
+std::string_view ChildPiece(const std::vector<Node>& nodes, const Node& node, std::size_t k) {
+  return k < node.children.size() ? Shown(nodes[node.children[k]].piece) : "?";
+}
+
+// A function's template in the words of the chain rule: "cos{A}*{D}" is
+// "cos(u)*u'".
+std::string TemplateInWords(std::string_view pattern) {
+  std::string words;
+  while (!pattern.empty()) {
+    if (pattern.starts_with("{A}")) {
+      words += "(u)";
+    } else if (pattern.starts_with("{S}")) {
+      words += 'u';
+    } else if (pattern.starts_with("{D}")) {
+      words += "u'";
+    } else {
+      words += pattern.front();
+      pattern.remove_prefix(1);
+      continue;
+    }
+    pattern.remove_prefix(3);
+  }
+  return words;
+}
+
+std::string PowerRuleWords(const Node& node, std::string_view base) {
+  std::string line = "power rule (u^n)' = u'*n*u^(n-1), u = ";
+  line.append(base).append(", n = ").append(node.first);
+  switch (node.exponent) {
+    case Exponent::kDecremented:
+      return line.append(", a number: n-1 = ").append(node.second).append(InnerShortcutWords(node));
+    case Exponent::kSymbol:
+      line.append(", no number: n-1 is written ").append(node.second);
+      return line.append(InnerShortcutWords(node));
+    case Exponent::kOne:
+      return line.append(", n-1 = 0: u^0 is 1, leaving u'");
+    case Exponent::kTwo:
+      return line.append(", n-1 = 1: u^1 is u").append(InnerShortcutWords(node));
+    case Exponent::kZero:
+      return line.append(": u^0 is constant, 0");
+    case Exponent::kNone:
+      break;
+  }
+  return line;
+}
+
+// The line of the rule that `node` took.
+std::string RuleWords(const std::vector<Node>& nodes, const Node& node) {
+  const auto child = [&](std::size_t k) { return ChildPiece(nodes, node, k); };
+  std::string line;
+  switch (*node.rule) {
+    case Rule::kConstant:
+      return "constant: no x, so 0";
+    case Rule::kSum:
+      return "sum rule (u+v-w)' = u'+v'-w', term by term";
+    case Rule::kProduct:
+      line.append("product rule (u*v)' = v*u'+u*v', u = ").append(child(0));
+      line.append(", v = ").append(child(1));
+      return line.append(Words(kProductShortcutWords, node.shortcut));
+    case Rule::kConstantFactor:
+      line.append("constant factor (c*w)' = c*w', c = ").append(Shown(node.first));
+      line.append(", w = ").append(child(0));
+      if (node.shortcut == static_cast<std::uint8_t>(ConstantFactorShortcut::kDerivativeOne)) {
+        line.append("; w' = 1, left out: c");
+      }
+      return line;
+    case Rule::kQuotient:
+      line.append("quotient rule (u/v)' = (v*u'-u*v')/v^2, u = ").append(child(0));
+      line.append(", v = ").append(child(1));
+      return line.append(Words(kQuotientCaseWords, node.shortcut));
+    case Rule::kConstantPower:
+      return "power of constants: 0";
+    case Rule::kPowerRule:
+      return PowerRuleWords(node, child(0));
+    case Rule::kNaturalExponential:
+      line.append("exponential rule (e^u)' = u'*e^u, u = ").append(child(0));
+      return line.append(InnerShortcutWords(node));
+    case Rule::kGeneralExponential:
+      line.append("exponential rule (a^u)' = u'*a^u*ln(a), a = ").append(node.first);
+      line.append(", u = ").append(child(0));
+      return line.append(InnerShortcutWords(node));
+    case Rule::kRewrite:
+      return "x in base and exponent: u^v is rewritten as e^(v*ln(u))";
+    case Rule::kChainRule:
+      line.append("chain rule, ").append(node.first).append(": (").append(node.first);
+      line.append(" u)' = ").append(TemplateInWords(node.second)).append(", u = ");
+      return line.append(child(0)).append(InnerShortcutWords(node));
+    case Rule::kNoRule:
+      return line.append("no rule for ").append(node.first).append(": its derivative is empty");
+  }
+  return line;
+}
+
+std::string_view FailureWords(FailureCause failure) {
+  switch (failure) {
+    case FailureCause::kLength:
+      return "a text of its derivative would pass 255 characters";
+    case FailureCause::kStackBudget:
+      return "the engine's stack budget ran out";
+    case FailureCause::kScratchPool:
+      return "the engine's scratch pool ran out";
+    case FailureCause::kEmptyInput:
+      return "the text is empty";
+    case FailureCause::kNone:
+      break;
+  }
+  return {};
+}
+
+bool AnyChildFailed(const std::vector<Node>& nodes, const Node& node) {
+  for (const std::size_t k : node.children) {
+    if (nodes[k].failure != FailureCause::kNone) return true;
+  }
+  return false;
+}
+
+// "d/dx PIECE = DERIVATIVE": the derivative never holds a space, so what
+// follows one is a note.
+std::string PieceLine(const std::vector<Node>& nodes, const Node& node) {
+  std::string line = "d/dx ";
+  line.append(Shown(node.piece));
+  if (node.failure != FailureCause::kNone) {
+    if (AnyChildFailed(nodes, node)) return line.append(": no derivative, a piece of it failed");
+    return line.append(": no derivative, failed here: ").append(FailureWords(node.failure));
+  }
+  line.append(" = ").append(node.derivative.empty() ? "(empty)" : node.derivative);
+  if (node.dropped) line.append(" (dropped with its operator)");
+  return line;
+}
+
+class TreeWriter {
+ public:
+  TreeWriter(ByteSink& output, const std::vector<Node>& nodes, std::string_view lineEnd)
+      : output_(output), nodes_(nodes), lineEnd_(lineEnd) {}
+
+  void Line(std::size_t depth, std::string_view text) {
+    output_.Write(std::string(2 * depth, ' '));
+    output_.Write(text);
+    output_.Write(lineEnd_);
+  }
+
+  // A node's line at `depth`, its rule one deeper, its pieces two deeper.
+  // The empty term in front of a leading sign is left out.
+  void Write(std::size_t index, std::size_t depth, std::string_view note = {}) {
+    const Node& node = nodes_[index];
+    if (node.piece.empty() && depth > 0) return;
+    Line(depth, PieceLine(nodes_, node).append(note));
+    if (node.rule) Line(depth + 1, RuleWords(nodes_, node));
+    for (const std::size_t child : node.children) Write(child, depth + 2);
+  }
+
+ private:
+  ByteSink& output_;
+  const std::vector<Node>& nodes_;
+  std::string_view lineEnd_;
+};
+
+}  // namespace
+
+void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view lineEnd,
+                   const std::optional<std::string>& simplified) {
+  const std::vector<Node>& nodes = tree.Nodes();
+  if (nodes.empty()) return;
+  std::string note;
+  if (simplified && *simplified != nodes.front().derivative &&
+      nodes.front().failure == FailureCause::kNone) {
+    note.append(" (simplified: ").append(*simplified).append(")");
+  }
+  TreeWriter(output, nodes, lineEnd).Write(0, 0, note);
+}
+
+void WriteSteps(ByteSink& output, Engine* engine, std::string_view text, bool simplify,
+                std::string_view lineEnd) {
+  thread_local std::unique_ptr<Engine> ownEngine;
+  if (engine == nullptr) {
+    if (!ownEngine) ownEngine = std::make_unique<Engine>();
+    engine = ownEngine.get();
+  }
+  StepTree tree;
+  const Derivation derivation = engine->Derive(text, tree);
+  if (tree.Nodes().empty()) {
+    // Failed before any piece: the empty text, or one too long to derive.
+    if (derivation.cause != FailureCause::kLength) return;
+    std::string line = "d/dx ";
+    line.append(text).append(": no derivative, the text passes 255 characters");
+    output.Write(line);
+    output.Write(lineEnd);
+    return;
+  }
+  std::optional<std::string> simplified;
+  if (simplify && !derivation.failed) simplified = simplify::Simplified(derivation.text.View());
+  WriteStepTree(output, tree, lineEnd, simplified);
+}
+
+}  // namespace derive::console

@@ -1,0 +1,109 @@
+#include "entry/step_reporter.h"
+
+#include "derive/derive.h"
+#include "derive/observer.h"
+#include "entry/engine_state.h"
+#include "rules/decrement_exponent.h"
+
+namespace derive {
+
+namespace {
+
+FailureCause FailureOf(const Budget& budget) {
+  return budget.Failed() ? CauseOf(budget.FirstShortage()) : FailureCause::kNone;
+}
+
+Exponent ExponentOf(Decremented decremented, const ExprString& exponent) {
+  switch (decremented) {
+    case Decremented::kFromOne:
+      return Exponent::kOne;
+    case Decremented::kFromTwo:
+      return Exponent::kTwo;
+    case Decremented::kFromZero:
+      return Exponent::kZero;
+    case Decremented::kWritten:
+      break;
+  }
+  return ReadNumber(exponent) ? Exponent::kDecremented : Exponent::kSymbol;
+}
+
+// Clears the observer when the derivation ends, however it ends.
+class Watching {
+ public:
+  Watching(StepReporter& steps, DerivationObserver& observer, const Budget& budget)
+      : steps_(steps), budget_(budget) {
+    steps_.Watch(&observer, budget_);
+  }
+  ~Watching() { steps_.Watch(nullptr, budget_); }
+  Watching(const Watching&) = delete;
+  Watching& operator=(const Watching&) = delete;
+
+ private:
+  StepReporter& steps_;
+  const Budget& budget_;
+};
+
+}  // namespace
+
+StepReporter::StepReporter() = default;
+StepReporter::~StepReporter() = default;
+
+void StepReporter::Watch(DerivationObserver* observer, const Budget& budget) {
+  observer_ = observer;
+  budget_ = &budget;
+  openCount_ = 0;
+  if (observer_ != nullptr && !spare_) spare_ = std::make_unique<Budget>();
+}
+
+void StepReporter::Tell(Rule rule, std::string_view first, std::string_view second) {
+  if (!budget_->Failed()) observer_->ApplyRule({rule, first, second});
+}
+
+// DecrementExponent as the power rule's join runs it, on a copy and on the
+// spare budget.
+void StepReporter::TellPowerRule(const ExprString& exponent) {
+  if (budget_->Failed()) return;
+  ExprString decremented = exponent;
+  spare_->Start();
+  const Decremented kind = DecrementExponent(*spare_, decremented);
+  observer_->ApplyRule(
+      {Rule::kPowerRule, exponent.View(), decremented.View(), ExponentOf(kind, exponent)});
+}
+
+void StepReporter::TellShortcut(std::uint8_t row) {
+  if (!budget_->Failed()) observer_->TakeShortcut(row);
+}
+
+void StepReporter::TellInnerShortcut(const ExprString& derivative) {
+  if (budget_->Failed()) return;
+  // The joins choose their template by this very test.
+  const derive::InnerShortcut row = derivative == "1" ? derive::InnerShortcut::kDerivativeOneLeftOut
+                                                      : derive::InnerShortcut::kNone;
+  observer_->TakeShortcut(static_cast<std::uint8_t>(row));
+}
+
+void StepReporter::TellDropTerm() {
+  if (!budget_->Failed()) observer_->DropTerm();
+}
+
+bool StepReporter::TellBegin(const ExprString& piece, const ExprString& derivative) {
+  if (budget_->Failed() || openCount_ == open_.size()) return false;
+  open_[openCount_++] = &derivative;
+  observer_->BeginPiece(piece.View());
+  return true;
+}
+
+void StepReporter::End() {
+  const ExprString& derivative = *open_[--openCount_];
+  const FailureCause failure = FailureOf(*budget_);
+  observer_->EndPiece(failure == FailureCause::kNone ? derivative.View() : std::string_view(),
+                      failure);
+}
+
+Derivation Engine::Derive(std::string_view expression, DerivationObserver& observer) {
+  Differentiator& differentiator = StateOf(*this).differentiator;
+  const Watching watching(differentiator.Steps(), observer, differentiator.Resources());
+  return Derive(expression);
+}
+
+}  // namespace derive

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <type_traits>
+
+#include "expression.h"
+
+namespace derive::simplify {
+
+// A list of plain values that holds its first N in place and the rest in
+// the arena it is given (so it lives no longer than the NodeScope it was
+// filled in): the lists of terms and factors that the simplifier builds
+// and drops by the thousand cost no allocation.
+template <typename T, std::size_t N>
+class SmallVector {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  explicit SmallVector(Arena& arena) : arena_(&arena) {}
+  SmallVector(Arena& arena, std::span<const T> values) : arena_(&arena) { Append(values); }
+
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] T* data() { return heap_ != nullptr ? heap_ : inline_.values; }
+  [[nodiscard]] const T* data() const { return heap_ != nullptr ? heap_ : inline_.values; }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+  T& operator[](std::size_t i) { return data()[i]; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[size_ - 1]; }
+  operator std::span<const T>() const { return {data(), size_}; }  // NOLINT
+
+  void push_back(const T& value) {
+    Reserve(size_ + 1);
+    data()[size_++] = value;
+  }
+  void Append(std::span<const T> values) {
+    Reserve(size_ + values.size());
+    std::copy(values.begin(), values.end(), data() + size_);
+    size_ += values.size();
+  }
+  void PushFront(const T& value) {
+    Reserve(size_ + 1);
+    T* d = data();
+    std::copy_backward(d, d + size_, d + size_ + 1);
+    d[0] = value;
+    ++size_;
+  }
+  void Erase(std::size_t i) {
+    T* d = data();
+    std::copy(d + i + 1, d + size_, d + i);
+    --size_;
+  }
+  void Truncate(std::size_t size) { size_ = std::min(size_, size); }
+
+ private:
+  void Reserve(std::size_t wanted) {
+    if (wanted <= capacity_) return;
+    const std::size_t capacity = std::max(wanted, capacity_ * 2);
+    // T is a pointer at times (Expr): its own size is the one meant.
+    T* grown = static_cast<T*>(
+        arena_->Allocate(capacity * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
+    std::copy(data(), data() + size_, grown);
+    heap_ = grown;
+    capacity_ = capacity;
+  }
+
+  // Room for the first N, left unmade until written, so that T need not
+  // have a default constructor.
+  union Inline {
+    Inline() {}
+    T values[N];
+  };
+
+  Arena* arena_;
+  Inline inline_;
+  T* heap_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = N;
+};
+
+}  // namespace derive::simplify
