@@ -11,20 +11,25 @@ namespace {
 
 Node* NewNode(Arena& arena) { return new (arena.Allocate(sizeof(Node))) Node(); }
 
-std::span<const Expr> Copied(Arena& arena, std::span<const Expr> operands) {
-  if (operands.empty()) return {};
-  void* place = arena.Allocate(operands.size_bytes());
-  std::memcpy(place, operands.data(), operands.size_bytes());
-  return {static_cast<const Expr*>(place), operands.size()};
-}
-
+// A node and its operands in one piece of the arena, the operands right
+// after the node: one allocation, and the operands where the node is.
 Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
-  Node* node = NewNode(arena);
-  node->kind = kind;
-  node->operands = Copied(arena, operands);
-  node->name = name;
-  node->holdsX = std::any_of(operands.begin(), operands.end(), HoldsX);
-  return node;
+  static_assert(sizeof(Node) % alignof(Expr) == 0);
+  auto* place = static_cast<std::byte*>(arena.Allocate(sizeof(Node) + operands.size_bytes()));
+  auto* copied = reinterpret_cast<Expr*>(place + sizeof(Node));
+  bool holdsX = false;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    copied[i] = operands[i];
+    holdsX = holdsX || operands[i]->holdsX;
+  }
+  return new (place) Node{.kind = kind,
+                          .canonical = false,
+                          .holdsX = holdsX,
+                          .number = Rational(),
+                          .name = name,
+                          .operands = {copied, operands.size()},
+                          .written = Rational(1),
+                          .printed = {}};
 }
 
 // The small whole numbers, made once and shared: they are everywhere.
