@@ -438,19 +438,57 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
   PlainProductTo(arena, outside, changed, out);
 }
 
+// A term after its sign: a sum in parentheses.
+void TermTo(Arena& arena, const Expr& term, std::string& out) {
+  if (term->kind == Kind::kSum) {
+    EnclosedTo(arena, term, out);
+  } else {
+    PrintTo(arena, term, out);
+  }
+}
+
+// A product's factors, the first its number when it is one.
+void FactorsTo(Arena& arena, std::span<const Expr> factors, std::string& out) {
+  const bool numbered = IsNumber(factors.front());
+  const Rational number = numbered ? factors.front()->number : Rational(1);
+  ProductTo(arena, number, factors.subspan(numbered ? 1 : 0), out);
+}
+
+// A term written after a minus as Negated(term) is written, without making
+// that node: its number made positive, and left out when it is 1.
+void NegatedTermTo(Arena& arena, const Expr& term, std::string& out) {
+  if (IsNumber(term)) {
+    PlainProductTo(arena, term->number.Negated().value_or(term->number), {}, out);
+    return;
+  }
+  const std::optional<Rational> positive =
+      term->kind == Kind::kProduct ? term->operands.front()->number.Negated() : std::nullopt;
+  if (!positive) {
+    TermTo(arena, term, out);
+    return;
+  }
+  const std::span<const Expr> rest = term->operands.subspan(1);
+  if (!positive->IsOne()) {
+    ProductTo(arena, *positive, rest, out);
+  } else if (rest.size() == 1) {
+    TermTo(arena, rest.front(), out);
+  } else {
+    FactorsTo(arena, rest, out);
+  }
+}
+
 void SumTo(Arena& arena, const Expr& e, std::string& out) {
   const SmallVector<Expr, 8> terms = TermsAsWritten(arena, e);
   PrintTo(arena, terms.front(), out);
   for (std::size_t i = 1; i < terms.size(); ++i) {
     const Expr& term = terms[i];
-    const bool negative = IsNegativeTerm(term);
-    out += negative ? '-' : '+';
-    const Expr written = negative ? Negated(arena, term) : term;
-    if (written->kind == Kind::kSum) {
-      EnclosedTo(arena, written, out);
-    } else {
-      PrintTo(arena, written, out);
+    if (!IsNegativeTerm(term)) {
+      out += '+';
+      TermTo(arena, term, out);
+      continue;
     }
+    out += '-';
+    NegatedTermTo(arena, term, out);
   }
 }
 
@@ -473,12 +511,9 @@ void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
         PowerTo(arena, e->operands[0], e->operands[1], out);
       }
       return;
-    case Kind::kProduct: {
-      const bool numbered = IsNumber(e->operands.front());
-      const Rational number = numbered ? e->operands.front()->number : Rational(1);
-      ProductTo(arena, number, e->operands.subspan(numbered ? 1 : 0), out);
+    case Kind::kProduct:
+      FactorsTo(arena, e->operands, out);
       return;
-    }
     case Kind::kSum:
       SumTo(arena, e, out);
       return;
