@@ -552,8 +552,11 @@ Maybe CanonicalPart(Arena& arena, const Expr& e) {
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
+  if (e->canonicalForm != nullptr) return e->canonicalForm;
   Maybe canonical = CanonicalOf(arena, e);
-  if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
+  if (!canonical) return std::nullopt;
+  if (!(*canonical)->canonical) (*canonical)->canonical = true;
+  e->canonicalForm = *canonical;
   return canonical;
 }
 

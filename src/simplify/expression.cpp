@@ -29,7 +29,8 @@ Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_v
                           .name = name,
                           .operands = {copied, operands.size()},
                           .written = Rational(1),
-                          .printed = {}};
+                          .printed = {},
+                          .canonicalForm = nullptr};
 }
 
 // The small whole numbers, made once and shared: they are everywhere.
@@ -83,7 +84,7 @@ Expr MinusOne() { return SmallNumber(-1); }
 
 Expr MakeSymbol(Arena& arena, std::string_view name) {
   if (name == "x") {
-    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}};
+    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};
     return &x;
   }
   char* copy = static_cast<char*>(arena.Allocate(name.size()));
