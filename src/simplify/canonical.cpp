@@ -192,15 +192,20 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
       });
     });
   };
-  const Expr rest = factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
-  rest->canonical = true;
   Maybe best;
   // A tie goes to the spread form: its terms may meet others of the sum.
-  std::size_t shortest = Print(arena, rest).size() + 1;
+  // The rest is printed only once a sum factor may cancel.
+  std::size_t shortest = 0;
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (!sum(factors[i])) continue;
     const std::span<const Expr> inners = factors[i]->operands;
     if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
+    if (shortest == 0) {
+      const Expr rest =
+          factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
+      rest->canonical = true;
+      shortest = Print(arena, rest).size() + 1;
+    }
     ExprList terms(arena);
     for (const Expr& inner : factors[i]->operands) {
       ExprList parts(arena, factors);
