@@ -112,7 +112,10 @@ int Compare(Expr a, Expr b) {
     if (a->number == b->number) return 0;
     return a->number < b->number ? -1 : 1;
   }
-  if (const int names = a->name.compare(b->name); names != 0) return names < 0 ? -1 : 1;
+  // Only symbols and functions have names.
+  if (a->kind == Kind::kSymbol || a->kind == Kind::kFunction) {
+    if (const int names = a->name.compare(b->name); names != 0) return names < 0 ? -1 : 1;
+  }
   const std::size_t common = std::min(a->operands.size(), b->operands.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (const int order = Compare(a->operands[i], b->operands[i]); order != 0) return order;
