@@ -106,6 +106,7 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
     below += GoesBelow(factor) ? 1 : 0;
   }
   // A second factor below costs "(*)", a first or a third only the sign.
+  if (below == 1) return places;
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (places[i] == Place::kAbove && below != 1 && ExponentWithoutMinusOne(factors[i])) {
       places[i] = Place::kSplit;
@@ -122,11 +123,12 @@ void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> 
   const std::int64_t q = number.Denominator();
   const std::int64_t magnitude = p < 0 ? -p : p;
   const SmallVector<Place, 8> places = PlacesOf(arena, q != 1, factors);
-  const auto count = [&](Place place) {
-    return static_cast<std::size_t>(std::count(places.begin(), places.end(), place));
-  };
-  const std::size_t above = factors.size() - count(Place::kBelow);
-  const std::size_t below = (q != 1 ? 1 : 0) + count(Place::kBelow) + count(Place::kSplit);
+  std::size_t above = 0;
+  std::size_t below = q != 1 ? 1 : 0;
+  for (const Place place : places) {
+    above += place != Place::kBelow ? 1 : 0;
+    below += place != Place::kAbove ? 1 : 0;
+  }
   if (p < 0) out += '-';
   bool first = true;
   if (magnitude != 1 || above == 0) {
