@@ -24,7 +24,17 @@ using ExprList = SmallVector<Expr, 8>;
 struct ScaledTerm {
   Rational coefficient{1};
   Expr term;
+  std::span<const Expr> rest;  // its factors after the number, found once
 };
+
+// Whether two terms have equal factors after their numbers.
+bool EqualRests(std::span<const Expr> a, std::span<const Expr> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Compare(a[i], b[i]) != 0) return false;
+  }
+  return true;
+}
 
 // A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
 std::pair<Expr, Expr> SplitPower(const Expr& factor) {
@@ -268,11 +278,12 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
       constant = *sum;
       continue;
     }
+    const std::span<const Expr> rest = FactorsAfterNumber(term);
     const auto like = std::find_if(combined.begin(), combined.end(), [&](const ScaledTerm& other) {
-      return CompareRests(other.term, term) == 0;
+      return EqualRests(other.rest, rest);
     });
     if (like == combined.end()) {
-      combined.push_back({coefficient, term});
+      combined.push_back({coefficient, term, rest});
       continue;
     }
     const std::optional<Rational> sum = like->coefficient.Plus(coefficient);
