@@ -20,7 +20,7 @@ bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent);
 
 // u^(1/2), written sqrt(u); a number's stays a power: (2)^(1/2) is 2^(1/2).
 bool IsSquareRoot(const Expr& base, const Expr& exponent) {
-  return !IsNumber(base) && IsNumber(exponent) && exponent->number == *Rational::Of(1, 2);
+  return !IsNumber(base) && IsNumber(exponent) && exponent->number.IsHalf();
 }
 bool IsSquareRoot(const Expr& e) {
   return e->kind == Kind::kPower && IsSquareRoot(e->operands[0], e->operands[1]);
