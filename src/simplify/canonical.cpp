@@ -24,7 +24,17 @@ using ExprList = SmallVector<Expr, 8>;
 struct ScaledTerm {
   Rational coefficient{1};
   Expr term;
+  std::span<const Expr> rest;  // its factors after the number, found once
 };
+
+// Whether two terms have equal factors after their numbers.
+bool EqualRests(std::span<const Expr> a, std::span<const Expr> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Compare(a[i], b[i]) != 0) return false;
+  }
+  return true;
+}
 
 // A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
 std::pair<Expr, Expr> SplitPower(const Expr& factor) {
@@ -192,15 +202,20 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
       });
     });
   };
-  const Expr rest = factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
-  rest->canonical = true;
   Maybe best;
   // A tie goes to the spread form: its terms may meet others of the sum.
-  std::size_t shortest = Print(arena, rest).size() + 1;
+  // The rest is printed only once a sum factor may cancel.
+  std::size_t shortest = 0;
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (!sum(factors[i])) continue;
     const std::span<const Expr> inners = factors[i]->operands;
     if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
+    if (shortest == 0) {
+      const Expr rest =
+          factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
+      rest->canonical = true;
+      shortest = Print(arena, rest).size() + 1;
+    }
     ExprList terms(arena);
     for (const Expr& inner : factors[i]->operands) {
       ExprList parts(arena, factors);
@@ -263,11 +278,12 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
       constant = *sum;
       continue;
     }
+    const std::span<const Expr> rest = FactorsAfterNumber(term);
     const auto like = std::find_if(combined.begin(), combined.end(), [&](const ScaledTerm& other) {
-      return CompareRests(other.term, term) == 0;
+      return EqualRests(other.rest, rest);
     });
     if (like == combined.end()) {
-      combined.push_back({coefficient, term});
+      combined.push_back({coefficient, term, rest});
       continue;
     }
     const std::optional<Rational> sum = like->coefficient.Plus(coefficient);
@@ -552,8 +568,11 @@ Maybe CanonicalPart(Arena& arena, const Expr& e) {
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
   if (e->canonical) return e;
+  if (e->canonicalForm != nullptr) return e->canonicalForm;
   Maybe canonical = CanonicalOf(arena, e);
-  if (canonical && !(*canonical)->canonical) (*canonical)->canonical = true;
+  if (!canonical) return std::nullopt;
+  if (!(*canonical)->canonical) (*canonical)->canonical = true;
+  e->canonicalForm = *canonical;
   return canonical;
 }
 

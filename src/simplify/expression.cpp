@@ -11,20 +11,26 @@ namespace {
 
 Node* NewNode(Arena& arena) { return new (arena.Allocate(sizeof(Node))) Node(); }
 
-std::span<const Expr> Copied(Arena& arena, std::span<const Expr> operands) {
-  if (operands.empty()) return {};
-  void* place = arena.Allocate(operands.size_bytes());
-  std::memcpy(place, operands.data(), operands.size_bytes());
-  return {static_cast<const Expr*>(place), operands.size()};
-}
-
+// A node and its operands in one piece of the arena, the operands right
+// after the node: one allocation, and the operands where the node is.
 Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
-  Node* node = NewNode(arena);
-  node->kind = kind;
-  node->operands = Copied(arena, operands);
-  node->name = name;
-  node->holdsX = std::any_of(operands.begin(), operands.end(), HoldsX);
-  return node;
+  static_assert(sizeof(Node) % alignof(Expr) == 0);
+  auto* place = static_cast<std::byte*>(arena.Allocate(sizeof(Node) + operands.size_bytes()));
+  auto* copied = reinterpret_cast<Expr*>(place + sizeof(Node));
+  bool holdsX = false;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    copied[i] = operands[i];
+    holdsX = holdsX || operands[i]->holdsX;
+  }
+  return new (place) Node{.kind = kind,
+                          .canonical = false,
+                          .holdsX = holdsX,
+                          .number = Rational(),
+                          .name = name,
+                          .operands = {copied, operands.size()},
+                          .written = Rational(1),
+                          .printed = {},
+                          .canonicalForm = nullptr};
 }
 
 // The small whole numbers, made once and shared: they are everywhere.
@@ -78,7 +84,7 @@ Expr MinusOne() { return SmallNumber(-1); }
 
 Expr MakeSymbol(Arena& arena, std::string_view name) {
   if (name == "x") {
-    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}};
+    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};
     return &x;
   }
   char* copy = static_cast<char*>(arena.Allocate(name.size()));
@@ -106,7 +112,10 @@ int Compare(Expr a, Expr b) {
     if (a->number == b->number) return 0;
     return a->number < b->number ? -1 : 1;
   }
-  if (const int names = a->name.compare(b->name); names != 0) return names < 0 ? -1 : 1;
+  // Only symbols and functions have names.
+  if (a->kind == Kind::kSymbol || a->kind == Kind::kFunction) {
+    if (const int names = a->name.compare(b->name); names != 0) return names < 0 ? -1 : 1;
+  }
   const std::size_t common = std::min(a->operands.size(), b->operands.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (const int order = Compare(a->operands[i], b->operands[i]); order != 0) return order;

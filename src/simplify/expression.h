@@ -37,6 +37,9 @@ struct Node {
   mutable Rational written{1};
   // Its text, once printed: a node prints alike wherever it stands.
   mutable std::string_view printed;
+  // Its canonical form, once found: the reader shares a part written twice,
+  // which is then simplified once.
+  mutable Expr canonicalForm = nullptr;
 };
 
 // The memory nodes are made in: blocks handed out from the front, one

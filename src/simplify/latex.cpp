@@ -43,7 +43,7 @@ std::string FunctionName(std::string_view name) {
 
 bool IsNegativeNumber(const Expr& e) { return IsNumber(e) && e->number.IsNegative(); }
 
-bool IsHalf(const Expr& e) { return IsNumber(e) && e->number == *Rational::Of(1, 2); }
+bool IsHalf(const Expr& e) { return IsNumber(e) && e->number.IsHalf(); }
 
 // A power below the line: its exponent is a negative number.
 bool GoesBelow(const Expr& factor) {

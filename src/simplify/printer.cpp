@@ -20,7 +20,7 @@ bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent);
 
 // u^(1/2), written sqrt(u); a number's stays a power: (2)^(1/2) is 2^(1/2).
 bool IsSquareRoot(const Expr& base, const Expr& exponent) {
-  return !IsNumber(base) && IsNumber(exponent) && exponent->number == *Rational::Of(1, 2);
+  return !IsNumber(base) && IsNumber(exponent) && exponent->number.IsHalf();
 }
 bool IsSquareRoot(const Expr& e) {
   return e->kind == Kind::kPower && IsSquareRoot(e->operands[0], e->operands[1]);
@@ -96,26 +96,38 @@ std::optional<Expr> ExponentWithoutMinusOne(const Expr& factor) {
 // exponent made positive, or above with x^k and below with x.
 enum class Place : unsigned char { kAbove, kBelow, kSplit };
 
+// Where each factor of a product goes, for a number with a denominator
+// (which is one more factor below) or without.
+SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr> factors) {
+  SmallVector<Place, 8> places(arena);
+  std::size_t below = fraction ? 1 : 0;
+  for (const Expr& factor : factors) {
+    places.push_back(GoesBelow(factor) ? Place::kBelow : Place::kAbove);
+    below += GoesBelow(factor) ? 1 : 0;
+  }
+  // A second factor below costs "(*)", a first or a third only the sign.
+  if (below == 1) return places;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (places[i] == Place::kAbove && below != 1 && ExponentWithoutMinusOne(factors[i])) {
+      places[i] = Place::kSplit;
+      ++below;
+    }
+  }
+  return places;
+}
+
 // number * factors as one numerator over one denominator.
 void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
                     std::string& out) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
   const std::int64_t magnitude = p < 0 ? -p : p;
-  SmallVector<Place, 8> places(arena);
+  const SmallVector<Place, 8> places = PlacesOf(arena, q != 1, factors);
   std::size_t above = 0;
   std::size_t below = q != 1 ? 1 : 0;
-  for (const Expr& factor : factors) {
-    places.push_back(GoesBelow(factor) ? Place::kBelow : Place::kAbove);
-    below += GoesBelow(factor) ? 1 : 0;
-    above += GoesBelow(factor) ? 0 : 1;
-  }
-  // A second factor below costs "(*)", a first or a third only the sign.
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    if (places[i] == Place::kAbove && below != 1 && ExponentWithoutMinusOne(factors[i])) {
-      places[i] = Place::kSplit;
-      ++below;
-    }
+  for (const Place place : places) {
+    above += place != Place::kBelow ? 1 : 0;
+    below += place != Place::kAbove ? 1 : 0;
   }
   if (p < 0) out += '-';
   bool first = true;
@@ -152,6 +164,84 @@ void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> 
     }
   }
   if (below > 1) out += ')';
+}
+
+// How long PlainProductTo writes the factors, apart from the number: what
+// the forms a number is tried in are measured by, without writing them.
+struct Shape {
+  std::size_t above = 0;  // factors above the line
+  std::size_t aboveLength = 0;
+  std::size_t below = 0;  // factors below it, the denominator left out
+  std::size_t belowLength = 0;
+};
+
+// The shapes for a whole number and for a fraction, whose denominator may
+// split a factor x^(k-1).
+struct Shapes {
+  Shape whole;
+  Shape fraction;
+};
+
+std::size_t LengthOf(Arena& arena, void (*write)(Arena&, const Expr&, std::string&), const Expr& e,
+                     std::string& scratch) {
+  scratch.clear();
+  write(arena, e, scratch);
+  return scratch.size();
+}
+
+Shape ShapeOf(Arena& arena, bool fraction, std::span<const Expr> factors,
+              std::span<const std::size_t> lengths, std::string& scratch) {
+  const SmallVector<Place, 8> places = PlacesOf(arena, fraction, factors);
+  Shape shape;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    const Expr& factor = factors[i];
+    if (places[i] == Place::kAbove) {
+      ++shape.above;
+      shape.aboveLength += lengths[i];
+    } else if (places[i] == Place::kBelow) {
+      ++shape.below;
+      shape.belowLength += lengths[i];
+    } else {
+      scratch.clear();
+      PowerTo(arena, factor->operands[0], *ExponentWithoutMinusOne(factor), scratch);
+      ++shape.above;
+      shape.aboveLength += scratch.size();
+      ++shape.below;
+      shape.belowLength += factor->operands[0]->name.size();
+    }
+  }
+  return shape;
+}
+
+Shapes ShapesOf(Arena& arena, std::span<const Expr> factors, std::string& scratch) {
+  SmallVector<std::size_t, 8> lengths(arena);
+  for (const Expr& factor : factors) {
+    lengths.push_back(GoesBelow(factor) ? LengthOf(arena, BelowTo, factor, scratch)
+                                        : LengthOf(arena, FactorTo, factor, scratch));
+  }
+  return {ShapeOf(arena, false, factors, lengths, scratch),
+          ShapeOf(arena, true, factors, lengths, scratch)};
+}
+
+std::size_t DigitCount(std::int64_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// The length of PlainProductTo's text for the number and factors of the shapes.
+std::size_t WrittenLength(const Shapes& shapes, const Rational& number) {
+  const std::int64_t p = number.Numerator();
+  const std::int64_t q = number.Denominator();
+  const std::int64_t magnitude = p < 0 ? -p : p;
+  const Shape& shape = q != 1 ? shapes.fraction : shapes.whole;
+  const bool numbered = magnitude != 1 || shape.above == 0;
+  std::size_t length = (p < 0 ? 1 : 0) + (numbered ? DigitCount(magnitude) : 0) +
+                       shape.aboveLength + shape.above + (numbered ? 1 : 0) - 1;
+  const std::size_t below = (q != 1 ? 1 : 0) + shape.below;
+  if (below == 0) return length;
+  length += 1 + (below > 1 ? 2 : 0) + (q != 1 ? DigitCount(q) : 0) + shape.belowLength + below - 1;
+  return length;
 }
 
 // The same product with its number, or a part of it, taken into one sum
@@ -224,6 +314,14 @@ bool MeetsAnother(const Expr& sum, std::span<const Expr> factors, std::size_t sk
   return false;
 }
 
+// The number left outside when the part goes into s^n: number/part^n.
+std::optional<Rational> LeftOutside(const Rational& number, const SumPower& power,
+                                    const Rational& part) {
+  const std::optional<Rational> raised = part.ToThe(power.exponent);
+  const std::optional<Rational> inverse = raised ? raised->Reciprocal() : std::nullopt;
+  return inverse ? number.Times(*inverse) : std::nullopt;
+}
+
 // The product with the part t taken into the sum of factor i, s^n
 // becoming (t*s)^n and the number number/t^n; nothing when it does not
 // fit or another factor is a power of t*s, which the reader would merge.
@@ -236,18 +334,55 @@ std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
                                  std::span<const Expr> factors, std::size_t i,
                                  const Rational& part) {
   const SumPower power = *AsSumPower(factors[i]);
-  const std::optional<Rational> raised = part.ToThe(power.exponent);
-  const std::optional<Rational> inverse = raised ? raised->Reciprocal() : std::nullopt;
-  const std::optional<Rational> rest = inverse ? number.Times(*inverse) : std::nullopt;
+  const std::optional<Rational> rest = LeftOutside(number, power, part);
   const std::optional<Expr> scaled = SumTimes(arena, power.sum, part);
   if (!rest || !scaled || MeetsAnother(*scaled, factors, i)) return std::nullopt;
   return Taken{*rest,
                power.exponent == 1 ? *scaled : MakePower(arena, *scaled, factors[i]->operands[1])};
 }
 
+// What the forms a sum factor is tried in are measured by: the shapes of
+// its terms' factors after their numbers. Without them when a term has a
+// sum factor of its own, which is written in a form of its own choosing.
+struct SumMeasure {
+  SmallVector<Shapes, 8> terms;
+  std::size_t length;  // of the sum as it is written
+};
+
+std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum, std::string& scratch) {
+  SumMeasure measure{SmallVector<Shapes, 8>(arena), LengthOf(arena, PrintTo, sum, scratch)};
+  for (const Expr& term : sum->operands) {
+    const std::span<const Expr> rest =
+        IsNumber(term) ? std::span<const Expr>() : FactorsAfterNumber(term);
+    if (std::any_of(rest.begin(), rest.end(),
+                    [](const Expr& f) { return AsSumPower(f).has_value(); })) {
+      return std::nullopt;
+    }
+    measure.terms.push_back(ShapesOf(arena, rest, scratch));
+  }
+  return measure;
+}
+
+// The length of SumTimes(sum, k) as written, each term c*r as (k*c)*r and
+// all but the first after its sign; nothing where SumTimes gives nothing.
+std::optional<std::size_t> ScaledLength(const SumMeasure& measure, const Expr& sum,
+                                        const Rational& k) {
+  std::size_t length = sum->operands.size() - 1;
+  bool negative = true;
+  for (std::size_t j = 0; j < sum->operands.size(); ++j) {
+    const std::optional<Rational> c = CoefficientOf(sum->operands[j]).Times(k);
+    if (!c || c->IsZero()) return std::nullopt;
+    negative = negative && c->IsNegative();
+    length += WrittenLength(measure.terms[j], *c) - (c->IsNegative() ? 1 : 0);
+  }
+  return length + (negative ? 1 : 0);
+}
+
 // A product as the shortest of the forms with its number, or parts of it,
 // taken into its sum factors: step by step, the one factor and part that
-// make the text shortest (the first of equals), until none does.
+// make the text shortest (the first of equals), until none does. The forms
+// are measured, not written, where their terms allow; a form is made only
+// when it is the shortest so far.
 void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
                std::string& out) {
   const bool noSum = std::none_of(factors.begin(), factors.end(), [](const Expr& factor) {
@@ -261,24 +396,38 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
   SmallVector<Expr, 8> changed(arena, factors);
   SmallVector<bool, 8> done(arena);
   for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
-  std::string best;
-  PlainProductTo(arena, outside, changed, best);
-  std::string text;  // one buffer for every form tried
+  std::string text;  // one buffer for every form written or measured
   while (!outside.IsOne()) {
+    const Shapes shapes = ShapesOf(arena, changed, text);
+    std::size_t best = WrittenLength(shapes, outside);
     std::optional<std::size_t> chosen;
     Taken step{outside, nullptr};
     for (std::size_t i = 0; i < factors.size(); ++i) {
       if (done[i]) continue;
-      for (const Rational& part : PartsFor(arena, outside, *AsSumPower(factors[i]))) {
+      const SumPower power = *AsSumPower(factors[i]);
+      const std::optional<SumMeasure> measure = MeasureOf(arena, power.sum, text);
+      for (const Rational& part : PartsFor(arena, outside, power)) {
+        std::size_t length = 0;
+        if (measure) {
+          const std::optional<Rational> rest = LeftOutside(outside, power, part);
+          const std::optional<std::size_t> scaled =
+              rest ? ScaledLength(*measure, power.sum, part) : std::nullopt;
+          if (!scaled) continue;
+          length = WrittenLength(shapes, *rest) + *scaled - measure->length;
+          if (length >= best) continue;
+        }
         const std::optional<Taken> taken = PartTakenIn(arena, outside, changed, i, part);
         if (!taken) continue;
-        const Expr kept = changed[i];
-        changed[i] = taken->factor;
-        text.clear();
-        PlainProductTo(arena, taken->number, changed, text);
-        changed[i] = kept;
-        if (text.size() >= best.size()) continue;
-        best.swap(text);
+        if (!measure) {
+          const Expr kept = changed[i];
+          changed[i] = taken->factor;
+          text.clear();
+          PlainProductTo(arena, taken->number, changed, text);
+          changed[i] = kept;
+          length = text.size();
+        }
+        if (length >= best) continue;
+        best = length;
         chosen = i;
         step = *taken;
       }
@@ -288,7 +437,46 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
     done[*chosen] = true;
     outside = step.number;
   }
-  out += best;
+  PlainProductTo(arena, outside, changed, out);
+}
+
+// A term after its sign: a sum in parentheses.
+void TermTo(Arena& arena, const Expr& term, std::string& out) {
+  if (term->kind == Kind::kSum) {
+    EnclosedTo(arena, term, out);
+  } else {
+    PrintTo(arena, term, out);
+  }
+}
+
+// A product's factors, the first its number when it is one.
+void FactorsTo(Arena& arena, std::span<const Expr> factors, std::string& out) {
+  const bool numbered = IsNumber(factors.front());
+  const Rational number = numbered ? factors.front()->number : Rational(1);
+  ProductTo(arena, number, factors.subspan(numbered ? 1 : 0), out);
+}
+
+// A term written after a minus as Negated(term) is written, without making
+// that node: its number made positive, and left out when it is 1.
+void NegatedTermTo(Arena& arena, const Expr& term, std::string& out) {
+  if (IsNumber(term)) {
+    PlainProductTo(arena, term->number.Negated().value_or(term->number), {}, out);
+    return;
+  }
+  const std::optional<Rational> positive =
+      term->kind == Kind::kProduct ? term->operands.front()->number.Negated() : std::nullopt;
+  if (!positive) {
+    TermTo(arena, term, out);
+    return;
+  }
+  const std::span<const Expr> rest = term->operands.subspan(1);
+  if (!positive->IsOne()) {
+    ProductTo(arena, *positive, rest, out);
+  } else if (rest.size() == 1) {
+    TermTo(arena, rest.front(), out);
+  } else {
+    FactorsTo(arena, rest, out);
+  }
 }
 
 void SumTo(Arena& arena, const Expr& e, std::string& out) {
@@ -296,14 +484,13 @@ void SumTo(Arena& arena, const Expr& e, std::string& out) {
   PrintTo(arena, terms.front(), out);
   for (std::size_t i = 1; i < terms.size(); ++i) {
     const Expr& term = terms[i];
-    const bool negative = IsNegativeTerm(term);
-    out += negative ? '-' : '+';
-    const Expr written = negative ? Negated(arena, term) : term;
-    if (written->kind == Kind::kSum) {
-      EnclosedTo(arena, written, out);
-    } else {
-      PrintTo(arena, written, out);
+    if (!IsNegativeTerm(term)) {
+      out += '+';
+      TermTo(arena, term, out);
+      continue;
     }
+    out += '-';
+    NegatedTermTo(arena, term, out);
   }
 }
 
@@ -326,12 +513,9 @@ void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
         PowerTo(arena, e->operands[0], e->operands[1], out);
       }
       return;
-    case Kind::kProduct: {
-      const bool numbered = IsNumber(e->operands.front());
-      const Rational number = numbered ? e->operands.front()->number : Rational(1);
-      ProductTo(arena, number, e->operands.subspan(numbered ? 1 : 0), out);
+    case Kind::kProduct:
+      FactorsTo(arena, e->operands, out);
       return;
-    }
     case Kind::kSum:
       SumTo(arena, e, out);
       return;

@@ -102,6 +102,9 @@ std::optional<Rational> Rational::Plus(const Rational& other) const {
 }
 
 std::optional<Rational> Rational::Times(const Rational& other) const {
+  // Most products the simplifier forms are by 1: a factor without a number.
+  if (other.IsOne()) return *this;
+  if (IsOne()) return other;
   if (denominator_ == 1 && other.denominator_ == 1) {
     const auto product = Multiply(numerator_, other.numerator_);
     if (!product) return std::nullopt;

@@ -29,6 +29,7 @@ class Rational {
   [[nodiscard]] bool IsZero() const { return numerator_ == 0; }
   [[nodiscard]] bool IsOne() const { return numerator_ == 1 && denominator_ == 1; }
   [[nodiscard]] bool IsNegative() const { return numerator_ < 0; }
+  [[nodiscard]] bool IsHalf() const { return numerator_ == 1 && denominator_ == 2; }
 
   [[nodiscard]] std::optional<Rational> Plus(const Rational& other) const;
   [[nodiscard]] std::optional<Rational> Times(const Rational& other) const;

@@ -80,11 +80,12 @@ class Reader {
 
   std::optional<Expr> ReadPrimary() {
     const char c = Peek();
+    const std::size_t start = pos_;
     if (c == '(') {
       ++pos_;
       std::optional<Expr> inner = ReadSum();
       if (!inner || !Take(')')) return std::nullopt;
-      return inner;
+      return Shared(start, *inner);
     }
     if (IsDigit(c) || c == '.') return ReadNumber();
     if (c == 'x') {
@@ -96,9 +97,8 @@ class Reader {
       pos_ += rule->name.size();
       std::optional<Expr> argument = ReadPrimary();
       if (!argument) return std::nullopt;
-      return MakeFunction(arena_, rule->name, *argument);
+      return Shared(start, MakeFunction(arena_, rule->name, *argument));
     }
-    const std::size_t start = pos_;
     while (IsLetter(Peek()) && Peek() != 'x') ++pos_;
     return MakeSymbol(arena_, text_.substr(start, pos_ - start));
   }
@@ -124,9 +124,27 @@ class Reader {
     return MakeSymbol(arena_, written);
   }
 
+  // The node read first for the text from start to here, when the same
+  // text was read before: a part the engine writes twice (the chain rule
+  // repeats the inner function) is then simplified and printed once.
+  Expr Shared(std::size_t start, Expr node) {
+    const std::string_view part = text_.substr(start, pos_ - start);
+    for (const Part& read : read_) {
+      if (read.text == part) return read.node;
+    }
+    read_.push_back({part, node});
+    return node;
+  }
+
+  struct Part {
+    std::string_view text;
+    Expr node;
+  };
+
   Arena& arena_;
   std::string_view text_;
   std::size_t pos_ = 0;
+  SmallVector<Part, 16> read_{arena_};
 };
 
 }  // namespace
