@@ -86,6 +86,12 @@ class Differentiator {
   void DiffProduct(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
   void DiffQuotient(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
   void DiffFactor(SumFrame& frame, std::string_view factor, const TopLevelSurvey& survey);
+  // A term with no top-level '*' or '/' passes the product and quotient
+  // levels, each splitting nothing, to the factor level. When every guard
+  // on that way would pass, and no scan of it would have to go into groups
+  // for itself, the term goes straight to the factor level with the frames
+  // and blocks of the levels it skips charged. False when it cannot.
+  bool DiffPlainFactor(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
   void DiffPower(SumFrame& frame, ExprString& InnerDerivative, ExprString& scratch);
   void DiffElementary(SumFrame& frame, std::string_view factor, ExprString& InnerDerivative,
                       ExprString& argument);
@@ -100,6 +106,10 @@ class Differentiator {
     ExprString innerDerivative;
     ExprString scratch;  // the function's argument, or the rewritten power
   };
+  // The factor level once its guard has passed and its frame holds `texts`:
+  // a power when the first top-level '^' stands at `powerStop`.
+  void DiffFactorAt(SumFrame& frame, std::string_view factor, TextPosition powerStop,
+                    FactorTexts& texts);
   // Holds the next slot of `slots` for the lifetime of a frame.
   template <typename Slot, std::size_t kCount>
   class FrameSlot {

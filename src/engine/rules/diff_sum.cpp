@@ -77,7 +77,7 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
     SurveySumTerm(budget_, expression, survey);
   }
   if (survey.OneTerm(expression)) {
-    DiffProduct(frame, expression, survey);
+    if (!DiffPlainFactor(frame, expression, survey)) DiffProduct(frame, expression, survey);
     FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
     return;
   }

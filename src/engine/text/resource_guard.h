@@ -108,6 +108,7 @@ class Budget {
   friend class StackCharge;
   template <std::size_t kCount>
   friend class ScratchTexts;
+  friend class HeldBlocks;
 
   // The first of the blocks that stand in when the pool has run dry.
   static constexpr std::uint16_t kSpare = 0xFFFF;
@@ -127,6 +128,16 @@ class Budget {
     freeCount_ -= count;
     // not ExprString(): that zeroes all 256 bytes
     for (std::size_t k = 0; k < count; ++k) ::new (blocks_[first + k].bytes) ExprString;
+    return first;
+  }
+  // The same for blocks that are counted as taken but never written.
+  std::uint16_t HoldBlocks(std::size_t count) {
+    if (freeCount_ < count) {
+      Fail(Shortage::kHeap);
+      return kSpare;
+    }
+    const auto first = static_cast<std::uint16_t>(kBlockCount - freeCount_);
+    freeCount_ -= count;
     return first;
   }
   void GiveBackBlocks(std::uint16_t first, std::size_t count) {
@@ -199,6 +210,23 @@ class ScratchTexts {
 
  private:
   Budget& budget_;
+  std::uint16_t first_;
+};
+
+// Blocks of the pool taken for the lifetime of the holder and never used:
+// what the frames of rule levels that a fast path skips would have taken, so
+// that every guard below sees the pool as it would have.
+class HeldBlocks {
+ public:
+  HeldBlocks(Budget& budget, std::size_t count)
+      : budget_(budget), count_(count), first_(budget.HoldBlocks(count)) {}
+  ~HeldBlocks() { budget_.GiveBackBlocks(first_, count_); }
+  HeldBlocks(const HeldBlocks&) = delete;
+  HeldBlocks& operator=(const HeldBlocks&) = delete;
+
+ private:
+  Budget& budget_;
+  std::size_t count_;
   std::uint16_t first_;
 };
 
