@@ -42,6 +42,15 @@ namespace {
   budget.RequireFit(NormalizeJoinedSigns(out, signsJoined));
 }
 
+// A derivative is mostly clean already: no sign met another, it begins
+// with no '(', '+' or '.', and the guard of the stripping would pass. When
+// a term was kept, FinishSum would leave such a text as it is.
+bool NeedsFinishing(const Budget& budget, const ExprString& out, bool signsJoined) {
+  const char first = out.First();
+  return signsJoined || first == '(' || first == '+' || first == '.' ||
+         !budget.GuardWouldPass(stack_charges::kTextUtility, 0);
+}
+
 }  // namespace
 
 // (u + v - w)' = u' + v' - w'. A term whose derivative is "0" is dropped
@@ -78,7 +87,9 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
   }
   if (survey.OneTerm(expression)) {
     if (!DiffPlainFactor(frame, expression, survey)) DiffProduct(frame, expression, survey);
-    FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
+    if (NeedsFinishing(budget_, DerivativeOut, frame.signsJoined)) {
+      FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
+    }
     return;
   }
 
@@ -104,7 +115,9 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
     ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator,
                 termSurvey);
   }
-  FinishSum(budget_, DerivativeOut, anyTermKept, frame.signsJoined);
+  if (!anyTermKept || NeedsFinishing(budget_, DerivativeOut, frame.signsJoined)) {
+    FinishSum(budget_, DerivativeOut, anyTermKept, frame.signsJoined);
+  }
 }
 
 }  // namespace derive
