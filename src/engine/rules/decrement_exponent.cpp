@@ -179,6 +179,11 @@ std::optional<Decremented> DecrementWholeNumber(Budget& budget, ExprString& s) {
   if (value == 1) return Decremented::kFromOne;
   if (value == 0) return Decremented::kFromZero;
   if (value == 2) return Decremented::kFromTwo;
+  if (value <= 10) {  // one digit, the commonest by far
+    const char digit = static_cast<char>('0' + (value - 1));
+    SetText(budget, s, {&digit, 1});
+    return Decremented::kWritten;
+  }
   char buffer[kMostDigits] = {};  // set: GCC cannot tell that to_chars wrote what is copied
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, value - 1).ptr;
   SetText(budget, s, {buffer, static_cast<std::size_t>(end - buffer)});
