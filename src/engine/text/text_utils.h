@@ -27,7 +27,7 @@ void StripEnclosingPairs(Budget& budget, ExprString& s);
 void StripEnclosingPairs(Budget& budget, std::string_view& s);
 // Most texts do not begin with '(': when the guard on entry would pass,
 // such a text is left as it is without the routine's frame.
-inline void StripOuterParens(Budget& budget, ExprString& s) {
+[[gnu::always_inline]] inline void StripOuterParens(Budget& budget, ExprString& s) {
   if (s.First() == '(' || !budget.GuardWouldPass(stack_charges::kTextUtility, 0)) {
     StripEnclosingPairs(budget, s);
   }
