@@ -198,9 +198,4 @@ void Join(Budget& budget, ExprString& out, std::initializer_list<std::string_vie
   for (const std::string_view piece : pieces) AppendText(budget, out, piece);
 }
 
-void AppendText(Budget& budget, ExprString& out, std::string_view piece) {
-  // Operators and most literal pieces of the templates are one character.
-  budget.RequireFit(piece.size() == 1 ? out.Append(piece.front()) : out.Append(piece));
-}
-
 }  // namespace derive
