@@ -231,8 +231,8 @@ void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, Text
   termSurvey.powerStop = shifted(seen.powerStop);
 }
 
-void ScanSurveyedStop(Budget& budget, char op, std::string_view text, const TopLevelSurvey& survey,
-                      TextPosition& stop) {
+void detail::GuardedSurveyedStop(Budget& budget, char op, std::string_view text,
+                                 const TopLevelSurvey& survey, TextPosition& stop) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   // A scan that may not go as deep as the survey went runs for itself, so
