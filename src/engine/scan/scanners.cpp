@@ -199,8 +199,8 @@ void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey
   Survey(budget, text, survey);
 }
 
-void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
-                   TopLevelSurvey& survey) {
+void detail::GuardedSurveySumTerm(Budget& budget, std::string_view text,
+                                  const TopLevelSurvey& known, TopLevelSurvey& survey) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   if (known.deepestGroup > 0 && known.deepestGroup > GroupDepthAllowed(budget)) {

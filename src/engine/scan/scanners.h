@@ -60,8 +60,22 @@ void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey
 // The same for a term whose survey the scan that cut it already took: the
 // survey is taken over when no group in it lies deeper than this scan may
 // go, else the term is scanned, so that it fails exactly where it would.
-void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
-                   TopLevelSurvey& survey);
+namespace detail {
+void GuardedSurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
+                          TopLevelSurvey& survey);
+}  // namespace detail
+// When the guard would pass with room for the survey's groups, the survey
+// is taken over here, without the routine's frame.
+inline void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
+                          TopLevelSurvey& survey) {
+  const auto groups = static_cast<std::uint32_t>(known.deepestGroup);
+  if (!budget.Failed() &&
+      budget.GuardWouldPass(stack_charges::kScanner + groups * stack_charges::kGroupSkip, 0)) {
+    survey = known;
+    return;
+  }
+  detail::GuardedSurveySumTerm(budget, text, known, survey);
+}
 // ScanSumTerm, which also tells what SurveySumTerm would find in the term.
 void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                  ExprString& term, char& op, TopLevelSurvey& termSurvey);
