@@ -49,7 +49,9 @@ class Differentiator {
   // when the sum level's guards would pass for them, so that they cost no
   // call: the level would answer them the same without failing. A constant
   // needs none of the level's working texts, but its guard must pass as if
-  // they were there; the level itself takes no constant.
+  // they were there; the level itself takes no constant. "(x)", the
+  // argument of a function of x, is x once the level has stripped its
+  // parentheses, whose guard asks for less than x's pass.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut,
                const TopLevelSurvey* givenSurvey = nullptr) {
     if (!budget_.Failed()) {
@@ -59,8 +61,9 @@ class Differentiator {
         SetText(budget_, DerivativeOut, "0");
         return;
       }
-      if (given == "x" && budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
-                                                 kSumFrameBlocks + kVariablePassBlocks)) {
+      if ((given == "x" || given == "(x)") &&
+          budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
+                                 kSumFrameBlocks + kVariablePassBlocks)) {
         const PieceStep piece(steps_, given, DerivativeOut);
         SetText(budget_, DerivativeOut, "1");
         return;
