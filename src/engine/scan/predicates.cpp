@@ -98,11 +98,7 @@ bool OperatorBeforeTheLast(std::string_view s, char a, char b) {
   return false;
 }
 
-// A scan from position 1 charges a scanner's frame, and may go as deep
-// into groups as a group skip's frame fits for each level; with room for
-// as many levels as a text can hold, it cannot fail.
-constexpr std::uint32_t kMostScanStack = stack_charges::kPredicate + stack_charges::kScanner +
-                                         ExprString::kCapacity * stack_charges::kGroupSkip;
+using detail::kMostScanStack;
 
 }  // namespace
 
@@ -122,7 +118,7 @@ bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
   return stop < length;
 }
 
-bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
+bool detail::ScanForTopLevelProduct(Budget& budget, const ExprString& s) {
   if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
     return OperatorBeforeTheLast(s.View(), '*', '/');
   }
@@ -132,7 +128,7 @@ bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
   return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
-bool HasTopLevelPower(Budget& budget, const ExprString& s) {
+bool detail::ScanForTopLevelPower(Budget& budget, const ExprString& s) {
   if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
     return OperatorBeforeTheLast(s.View(), '^', '^');
   }
