@@ -100,6 +100,19 @@ bool OperatorBeforeTheLast(std::string_view s, char a, char b) {
 
 using detail::kMostScanStack;
 
+// The guarded predicate itself, whose stop the scan writes through a
+// reference: out of line, so that the common answer, read from the
+// parentheses and signs, needs no stack canary.
+[[gnu::noinline]] bool ScannedTopLevelSum(Budget& budget, const ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kPredicate);
+  if (!budget.GuardPasses()) return false;
+  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
+  const auto length = static_cast<TextPosition>(s.Length());
+  TextPosition stop = length;
+  ScanSumTermStop(budget, s.View(), stop);
+  return stop < length;
+}
+
 }  // namespace
 
 bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
@@ -109,13 +122,7 @@ bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
     const SumAnswer answer = AnswerFromParensAndSigns(s.View());
     if (answer != SumAnswer::kAskTheScan) return answer == SumAnswer::kYes;
   }
-  const StackCharge charge(budget, stack_charges::kPredicate);
-  if (!budget.GuardPasses()) return false;
-  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
-  const auto length = static_cast<TextPosition>(s.Length());
-  TextPosition stop = length;
-  ScanSumTermStop(budget, s.View(), stop);
-  return stop < length;
+  return ScannedTopLevelSum(budget, s);
 }
 
 bool detail::ScanForTopLevelProduct(Budget& budget, const ExprString& s) {
