@@ -49,7 +49,9 @@ class Differentiator {
   // when the sum level's guards would pass for them, so that they cost no
   // call: the level would answer them the same without failing. A constant
   // needs none of the level's working texts, but its guard must pass as if
-  // they were there; the level itself takes no constant.
+  // they were there; the level itself takes no constant. "(x)", the
+  // argument of a function of x, is x once the level has stripped its
+  // parentheses, whose guard asks for less than x's pass.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut,
                const TopLevelSurvey* givenSurvey = nullptr) {
     if (!budget_.Failed()) {
@@ -59,8 +61,9 @@ class Differentiator {
         SetText(budget_, DerivativeOut, "0");
         return;
       }
-      if (given == "x" && budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
-                                                 kSumFrameBlocks + kVariablePassBlocks)) {
+      if ((given == "x" || given == "(x)") &&
+          budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
+                                 kSumFrameBlocks + kVariablePassBlocks)) {
         const PieceStep piece(steps_, given, DerivativeOut);
         SetText(budget_, DerivativeOut, "1");
         return;
@@ -86,6 +89,12 @@ class Differentiator {
   void DiffProduct(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
   void DiffQuotient(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
   void DiffFactor(SumFrame& frame, std::string_view factor, const TopLevelSurvey& survey);
+  // A term with no top-level '*' or '/' passes the product and quotient
+  // levels, each splitting nothing, to the factor level. When every guard
+  // on that way would pass, and no scan of it would have to go into groups
+  // for itself, the term goes straight to the factor level with the frames
+  // and blocks of the levels it skips charged. False when it cannot.
+  bool DiffPlainFactor(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);
   void DiffPower(SumFrame& frame, ExprString& InnerDerivative, ExprString& scratch);
   void DiffElementary(SumFrame& frame, std::string_view factor, ExprString& InnerDerivative,
                       ExprString& argument);
@@ -100,6 +109,10 @@ class Differentiator {
     ExprString innerDerivative;
     ExprString scratch;  // the function's argument, or the rewritten power
   };
+  // The factor level once its guard has passed and its frame holds `texts`:
+  // a power when the first top-level '^' stands at `powerStop`.
+  void DiffFactorAt(SumFrame& frame, std::string_view factor, TextPosition powerStop,
+                    FactorTexts& texts);
   // Holds the next slot of `slots` for the lifetime of a frame.
   template <typename Slot, std::size_t kCount>
   class FrameSlot {

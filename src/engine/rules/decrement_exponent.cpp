@@ -18,6 +18,8 @@ const double kLargestReal = std::ldexp(1.0 - std::ldexp(1.0, -40), 127);
 const double kSmallestReal = std::ldexp(1.0, -128);
 
 constexpr int kDecimals = 4;
+// The digits of the whole numbers that are decremented as integers.
+constexpr std::size_t kMostWholeDigits = 9;
 constexpr int kSignificantDigits = 11;
 
 std::string_view TakeDigits(std::string_view& rest) {
@@ -163,13 +165,19 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
 
 namespace {
 
+// Out of line: its buffer would cost every decrement a stack canary.
+[[gnu::noinline]] void WriteWholeNumber(Budget& budget, long value, ExprString& s) {
+  char buffer[kMostWholeDigits] = {};  // set: GCC cannot tell that to_chars wrote what is copied
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  SetText(budget, s, {buffer, static_cast<std::size_t>(end - buffer)});
+}
+
 // The commonest exponents are small whole numbers such as "2" or "3". Read
 // and written as integers they give what the general path gives: a whole
 // number is exact in the real type, and it is written as its digits.
 std::optional<Decremented> DecrementWholeNumber(Budget& budget, ExprString& s) {
-  constexpr std::size_t kMostDigits = 9;
   const std::string_view digits = s.View();
-  if (digits.empty() || digits.size() > kMostDigits) return std::nullopt;
+  if (digits.empty() || digits.size() > kMostWholeDigits) return std::nullopt;
   long value = 0;
   for (const char c : digits) {
     if (!IsDigit(c)) return std::nullopt;
@@ -179,9 +187,11 @@ std::optional<Decremented> DecrementWholeNumber(Budget& budget, ExprString& s) {
   if (value == 1) return Decremented::kFromOne;
   if (value == 0) return Decremented::kFromZero;
   if (value == 2) return Decremented::kFromTwo;
-  char buffer[kMostDigits] = {};  // set: GCC cannot tell that to_chars wrote what is copied
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value - 1).ptr;
-  SetText(budget, s, {buffer, static_cast<std::size_t>(end - buffer)});
+  if (value <= 10) {  // one digit, the commonest by far
+    (void)s.Append(static_cast<char>('0' + (value - 1)));
+    return Decremented::kWritten;
+  }
+  WriteWholeNumber(budget, value - 1, s);
   return Decremented::kWritten;
 }
 

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "rules/sum_frame.h"
 #include "scan/scanners.h"
 #include "text/stack_charges.h"
@@ -12,17 +14,46 @@ void Differentiator::DiffFactor(SumFrame& frame, std::string_view factor,
   if (!budget_.GuardPasses()) return;
   const FrameSlot<FactorTexts, kMostFactorFrames> slot(factorTexts_, factorDepth_);
   if (slot.Get() == nullptr) return budget_.FailOnStack();
-  ExprString& InnerDerivative = slot.Get()->innerDerivative;
   TextPosition stop = 0;
   ScanSurveyedStop(budget_, '^', factor, survey, stop);
-  if (stop > static_cast<TextPosition>(factor.size())) {
-    DiffElementary(frame, factor, InnerDerivative, slot.Get()->scratch);
+  DiffFactorAt(frame, factor, stop, *slot.Get());
+}
+
+void Differentiator::DiffFactorAt(SumFrame& frame, std::string_view factor, TextPosition powerStop,
+                                  FactorTexts& texts) {
+  if (powerStop > static_cast<TextPosition>(factor.size())) {
+    DiffElementary(frame, factor, texts.innerDerivative, texts.scratch);
     return;
   }
-  (void)frame.PowerBase().Assign(StretchOf(factor, 1, stop - 1));
+  (void)frame.PowerBase().Assign(StretchOf(factor, 1, powerStop - 1));
   (void)frame.PowerExponent().Assign(
-      StretchOf(factor, stop + 1, static_cast<TextPosition>(factor.size())));
-  DiffPower(frame, InnerDerivative, slot.Get()->scratch);
+      StretchOf(factor, powerStop + 1, static_cast<TextPosition>(factor.size())));
+  DiffPower(frame, texts.innerDerivative, texts.scratch);
+}
+
+bool Differentiator::DiffPlainFactor(SumFrame& frame, std::string_view term,
+                                     const TopLevelSurvey& survey) {
+  const auto length = static_cast<TextPosition>(term.size());
+  if (survey.productStop <= length || survey.quotientStop <= length || budget_.Failed()) {
+    return false;
+  }
+  // The deepest guard of the way runs in the factor level's scan; a scan
+  // takes the survey when it may go as deep into groups as the survey went.
+  const auto groups = static_cast<std::uint32_t>(survey.deepestGroup);
+  if (!budget_.GuardWouldPass(kVariablePassStack + groups * stack_charges::kGroupSkip,
+                              kVariablePassBlocks)) {
+    return false;
+  }
+  const StackCharge frames(budget_, stack_charges::kDiffProduct + stack_charges::kDiffQuotient +
+                                        stack_charges::kDiffFactor);
+  const HeldBlocks operands(budget_, kVariablePassBlocks);
+  const FrameSlot<FactorTexts, kMostFactorFrames> slot(factorTexts_, factorDepth_);
+  if (slot.Get() == nullptr) {
+    budget_.FailOnStack();
+    return true;
+  }
+  DiffFactorAt(frame, term, survey.powerStop, *slot.Get());
+  return true;
 }
 
 }  // namespace derive

@@ -10,16 +10,24 @@ namespace {
 // The joins run after the recursion has returned, in frames of their own
 // (noinline): their temporaries would otherwise take stack in every level.
 
+// Appends the operator that follows a term, if any, as AppendJoined would
+// append it as a piece of one character. Held as a character, not a view of
+// one: a local whose address is taken costs the frame a stack canary.
+void AppendOperator(Budget& budget, ExprString& out, char op, bool& signsJoined) {
+  if (op == '\0') return;
+  if (IsSign(out.Last()) && IsSign(op)) signsJoined = true;
+  budget.RequireFit(out.Append(op));
+}
+
 // Appends the derivative of one term and the operator after it. A term
 // whose derivative is "0" is dropped with the operator in front of it; the
 // one after it takes its place. Returns whether the term was kept.
 [[gnu::noinline]] bool AppendTerm(Budget& budget, ExprString& out, ExprString& termDerivative,
                                   char followingOperator, bool& signsJoined) {
-  const std::string_view op(&followingOperator, followingOperator != '\0' ? 1 : 0);
   if (termDerivative == "0") {
-    if (!op.empty()) {
+    if (followingOperator != '\0') {
       out.DropLast();
-      AppendJoined(budget, out, op, signsJoined);
+      AppendOperator(budget, out, followingOperator, signsJoined);
     } else if (out.Last() == '+' || out.Last() == '-') {
       out.DropLast();
     }
@@ -27,7 +35,7 @@ namespace {
   }
   WrapSum(budget, termDerivative);
   AppendJoined(budget, out, termDerivative.View(), signsJoined);
-  AppendJoined(budget, out, op, signsJoined);
+  AppendOperator(budget, out, followingOperator, signsJoined);
   return true;
 }
 
@@ -40,6 +48,15 @@ namespace {
   if (!anyTermKept) SetText(budget, out, "0");
   StripOuterParens(budget, out);
   budget.RequireFit(NormalizeJoinedSigns(out, signsJoined));
+}
+
+// A derivative is mostly clean already: no sign met another, it begins
+// with no '(', '+' or '.', and the guard of the stripping would pass. When
+// a term was kept, FinishSum would leave such a text as it is.
+bool NeedsFinishing(const Budget& budget, const ExprString& out, bool signsJoined) {
+  const char first = out.First();
+  return signsJoined || first == '(' || first == '+' || first == '.' ||
+         !budget.GuardWouldPass(stack_charges::kTextUtility, 0);
 }
 
 }  // namespace
@@ -77,8 +94,10 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
     SurveySumTerm(budget_, expression, survey);
   }
   if (survey.OneTerm(expression)) {
-    DiffProduct(frame, expression, survey);
-    FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
+    if (!DiffPlainFactor(frame, expression, survey)) DiffProduct(frame, expression, survey);
+    if (NeedsFinishing(budget_, DerivativeOut, frame.signsJoined)) {
+      FinishSum(budget_, DerivativeOut, true, frame.signsJoined);
+    }
     return;
   }
 
@@ -104,7 +123,9 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
     ScanSumTerm(budget_, expression, TermStart, TermStop, frame.CurrentTerm(), FollowingOperator,
                 termSurvey);
   }
-  FinishSum(budget_, DerivativeOut, anyTermKept, frame.signsJoined);
+  if (!anyTermKept || NeedsFinishing(budget_, DerivativeOut, frame.signsJoined)) {
+    FinishSum(budget_, DerivativeOut, anyTermKept, frame.signsJoined);
+  }
 }
 
 }  // namespace derive

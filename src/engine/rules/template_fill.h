@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 #include "derive/expr_string.h"
@@ -92,8 +91,18 @@ class Pattern {
 
 // The text that fills one slot.
 struct TemplateArg {
-  Slot slot;
+  Slot slot = Slot::kNone;
   std::string_view text;
+};
+
+// The texts of a template's slots; templates name at most four. Passed by
+// value and held as members, not as a list: a list is an array in the
+// caller's frame, which costs every join a stack canary.
+struct TemplateArgs {
+  // NOLINTNEXTLINE(google-explicit-constructor): written as a braced list
+  TemplateArgs(TemplateArg a, TemplateArg b = {}, TemplateArg c = {}, TemplateArg d = {})
+      : first(a), second(b), third(c), fourth(d) {}
+  TemplateArg first, second, third, fourth;
 };
 
 // out becomes `pattern` with every slot replaced by the text given for it;
@@ -102,6 +111,6 @@ struct TemplateArg {
 // signs met where one piece joins the next, the only place where a result
 // made of pieces free of sign pairs can hold one.
 [[nodiscard]] bool FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
-                                std::initializer_list<TemplateArg> args);
+                                TemplateArgs args);
 
 }  // namespace derive

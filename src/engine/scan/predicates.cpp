@@ -98,11 +98,20 @@ bool OperatorBeforeTheLast(std::string_view s, char a, char b) {
   return false;
 }
 
-// A scan from position 1 charges a scanner's frame, and may go as deep
-// into groups as a group skip's frame fits for each level; with room for
-// as many levels as a text can hold, it cannot fail.
-constexpr std::uint32_t kMostScanStack = stack_charges::kPredicate + stack_charges::kScanner +
-                                         ExprString::kCapacity * stack_charges::kGroupSkip;
+using detail::kMostScanStack;
+
+// The guarded predicate itself, whose stop the scan writes through a
+// reference: out of line, so that the common answer, read from the
+// parentheses and signs, needs no stack canary.
+[[gnu::noinline]] bool ScannedTopLevelSum(Budget& budget, const ExprString& s) {
+  const StackCharge charge(budget, stack_charges::kPredicate);
+  if (!budget.GuardPasses()) return false;
+  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
+  const auto length = static_cast<TextPosition>(s.Length());
+  TextPosition stop = length;
+  ScanSumTermStop(budget, s.View(), stop);
+  return stop < length;
+}
 
 }  // namespace
 
@@ -113,16 +122,10 @@ bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
     const SumAnswer answer = AnswerFromParensAndSigns(s.View());
     if (answer != SumAnswer::kAskTheScan) return answer == SumAnswer::kYes;
   }
-  const StackCharge charge(budget, stack_charges::kPredicate);
-  if (!budget.GuardPasses()) return false;
-  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
-  const auto length = static_cast<TextPosition>(s.Length());
-  TextPosition stop = length;
-  ScanSumTermStop(budget, s.View(), stop);
-  return stop < length;
+  return ScannedTopLevelSum(budget, s);
 }
 
-bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
+bool detail::ScanForTopLevelProduct(Budget& budget, const ExprString& s) {
   if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
     return OperatorBeforeTheLast(s.View(), '*', '/');
   }
@@ -132,7 +135,7 @@ bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
   return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
-bool HasTopLevelPower(Budget& budget, const ExprString& s) {
+bool detail::ScanForTopLevelPower(Budget& budget, const ExprString& s) {
   if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
     return OperatorBeforeTheLast(s.View(), '^', '^');
   }

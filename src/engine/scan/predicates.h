@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "derive/expr_string.h"
 #include "text/byte_search.h"
 #include "text/resource_guard.h"
@@ -27,10 +29,29 @@ namespace detail {
   }
   return detail::ScanForTopLevelSum(budget, s);
 }
+namespace detail {
+// A scan from position 1 charges a scanner's frame, and may go as deep
+// into groups as a group skip's frame fits for each level; with room for
+// as many levels as a text can hold, it cannot fail.
+inline constexpr std::uint32_t kMostScanStack = stack_charges::kPredicate +
+                                                stack_charges::kScanner +
+                                                ExprString::kCapacity * stack_charges::kGroupSkip;
+// Whether a text of one character, which has no operator before its last,
+// is answered without a scan: when the scan could not fail.
+[[nodiscard]] inline bool AnsweredWithoutScan(const Budget& budget, const ExprString& s) {
+  return s.Length() <= 1 && !budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0);
+}
+[[nodiscard]] bool ScanForTopLevelProduct(Budget& budget, const ExprString& s);
+[[nodiscard]] bool ScanForTopLevelPower(Budget& budget, const ExprString& s);
+}  // namespace detail
 // A '*' or '/'.
-[[nodiscard]] bool HasTopLevelProduct(Budget& budget, const ExprString& s);
+[[nodiscard]] inline bool HasTopLevelProduct(Budget& budget, const ExprString& s) {
+  return !detail::AnsweredWithoutScan(budget, s) && detail::ScanForTopLevelProduct(budget, s);
+}
 // A '^': such a text written in front of '^' would be read as the base of
 // its own first power.
-[[nodiscard]] bool HasTopLevelPower(Budget& budget, const ExprString& s);
+[[nodiscard]] inline bool HasTopLevelPower(Budget& budget, const ExprString& s) {
+  return !detail::AnsweredWithoutScan(budget, s) && detail::ScanForTopLevelPower(budget, s);
+}
 
 }  // namespace derive

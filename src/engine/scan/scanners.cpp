@@ -152,9 +152,12 @@ void Survey(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
   survey.sumStop = StopAtSumOperator(budget, text, 1, survey.sumOperator, &survey);
   // A scan that passes no operator of its kind stops where this one did:
   // behind the text, or behind the groups left open.
-  for (TextPosition* stop : {&survey.productStop, &survey.quotientStop, &survey.powerStop}) {
-    if (*stop == 0) *stop = survey.sumStop;
-  }
+  const auto orSumStop = [&](TextPosition& stop) {
+    if (stop == 0) stop = survey.sumStop;
+  };
+  orSumStop(survey.productStop);
+  orSumStop(survey.quotientStop);
+  orSumStop(survey.powerStop);
 }
 
 void ScanPiece(Budget& budget, char op, std::string_view text, TextPosition start,
@@ -196,8 +199,8 @@ void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey
   Survey(budget, text, survey);
 }
 
-void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
-                   TopLevelSurvey& survey) {
+void detail::GuardedSurveySumTerm(Budget& budget, std::string_view text,
+                                  const TopLevelSurvey& known, TopLevelSurvey& survey) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   if (known.deepestGroup > 0 && known.deepestGroup > GroupDepthAllowed(budget)) {
@@ -220,17 +223,16 @@ void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, Text
   termSurvey = TopLevelSurvey{};
   termSurvey.sumStop = stop - shift;
   termSurvey.deepestGroup = seen.deepestGroup;
-  termSurvey.productStop = seen.productStop;
-  termSurvey.quotientStop = seen.quotientStop;
-  termSurvey.powerStop = seen.powerStop;
-  for (TextPosition* first :
-       {&termSurvey.productStop, &termSurvey.quotientStop, &termSurvey.powerStop}) {
-    *first = *first == 0 ? termSurvey.sumStop : *first - shift;
-  }
+  const auto shifted = [&](TextPosition first) {
+    return first == 0 ? termSurvey.sumStop : first - shift;
+  };
+  termSurvey.productStop = shifted(seen.productStop);
+  termSurvey.quotientStop = shifted(seen.quotientStop);
+  termSurvey.powerStop = shifted(seen.powerStop);
 }
 
-void ScanSurveyedStop(Budget& budget, char op, std::string_view text, const TopLevelSurvey& survey,
-                      TextPosition& stop) {
+void detail::GuardedSurveyedStop(Budget& budget, char op, std::string_view text,
+                                 const TopLevelSurvey& survey, TextPosition& stop) {
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   // A scan that may not go as deep as the survey went runs for itself, so

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "derive/expr_string.h"
 #include "text/resource_guard.h"
+#include "text/stack_charges.h"
 
 namespace derive {
 
@@ -58,16 +60,44 @@ void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey
 // The same for a term whose survey the scan that cut it already took: the
 // survey is taken over when no group in it lies deeper than this scan may
 // go, else the term is scanned, so that it fails exactly where it would.
-void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
-                   TopLevelSurvey& survey);
+namespace detail {
+void GuardedSurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
+                          TopLevelSurvey& survey);
+}  // namespace detail
+// When the guard would pass with room for the survey's groups, the survey
+// is taken over here, without the routine's frame.
+inline void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
+                          TopLevelSurvey& survey) {
+  const auto groups = static_cast<std::uint32_t>(known.deepestGroup);
+  if (!budget.Failed() &&
+      budget.GuardWouldPass(stack_charges::kScanner + groups * stack_charges::kGroupSkip, 0)) {
+    survey = known;
+    return;
+  }
+  detail::GuardedSurveySumTerm(budget, text, known, survey);
+}
 // ScanSumTerm, which also tells what SurveySumTerm would find in the term.
 void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                  ExprString& term, char& op, TopLevelSurvey& termSurvey);
 // The stop of the scan for '*', '/' or '^' from position 1 of a surveyed
 // text that is one term; the same as ScanProductFactor, ScanQuotient or
 // ScanPower would report. Guarded.
-void ScanSurveyedStop(Budget& budget, char op, std::string_view text, const TopLevelSurvey& survey,
-                      TextPosition& stop);
+namespace detail {
+void GuardedSurveyedStop(Budget& budget, char op, std::string_view text,
+                         const TopLevelSurvey& survey, TextPosition& stop);
+}  // namespace detail
+// When the guard would pass with room for the survey's groups, the stop is
+// the survey's, read here without the routine's frame.
+inline void ScanSurveyedStop(Budget& budget, char op, std::string_view text,
+                             const TopLevelSurvey& survey, TextPosition& stop) {
+  const auto groups = static_cast<std::uint32_t>(survey.deepestGroup);
+  if (!budget.Failed() &&
+      budget.GuardWouldPass(stack_charges::kScanner + groups * stack_charges::kGroupSkip, 0)) {
+    stop = op == '*' ? survey.productStop : op == '/' ? survey.quotientStop : survey.powerStop;
+    return;
+  }
+  detail::GuardedSurveyedStop(budget, op, text, survey, stop);
+}
 
 // The same scans from position 1 without cutting the piece, for the
 // predicates. Guarded: under a shortage `stop` is left as it was.

@@ -108,40 +108,41 @@ class Budget {
   friend class StackCharge;
   template <std::size_t kCount>
   friend class ScratchTexts;
+  friend class HeldBlocks;
 
-  // The first of the blocks that stand in when the pool has run dry.
-  static constexpr std::uint16_t kSpare = 0xFFFF;
-  static_assert(kBlockCount < kSpare);
+  static_assert(kBlockCount < 0xFFFF);
   static constexpr std::size_t kSpareCount = 8;
-
-  // Blocks are handed out as a stack: their holders are locals of the
-  // rules, so they give them back in the reverse order of taking. `count`
-  // blocks from the returned index on are taken, all empty.
-  std::uint16_t TakeBlocks(std::size_t count) {
-    if (freeCount_ < count) {
-      Fail(Shortage::kHeap);
-      for (std::size_t k = 0; k < count; ++k) spareBlocks_[k].Clear();
-      return kSpare;
-    }
-    const auto first = static_cast<std::uint16_t>(kBlockCount - freeCount_);
-    freeCount_ -= count;
-    // not ExprString(): that zeroes all 256 bytes
-    for (std::size_t k = 0; k < count; ++k) ::new (blocks_[first + k].bytes) ExprString;
-    return first;
-  }
-  void GiveBackBlocks(std::uint16_t first, std::size_t count) {
-    if (first != kSpare) freeCount_ += count;
-  }
-  [[nodiscard]] ExprString& BlockText(std::uint16_t first, std::size_t k) {
-    if (first == kSpare) return spareBlocks_[k];
-    return *std::launder(reinterpret_cast<ExprString*>(blocks_[first + k].bytes));
-  }
 
   // A block is raw storage until it is first taken, so the pages of blocks
   // that no derivation has needed stay out of memory.
   struct alignas(ExprString) Block {
     unsigned char bytes[sizeof(ExprString)];
+    [[nodiscard]] ExprString& Text() { return *std::launder(reinterpret_cast<ExprString*>(bytes)); }
   };
+
+  // Blocks are handed out as a stack: their holders are locals of the
+  // rules, so they give them back in the reverse order of taking. `count`
+  // blocks from the returned one on are taken, all empty; when the pool is
+  // short they are spare blocks.
+  Block* TakeBlocks(std::size_t count) {
+    Block* const first = HoldBlocks(count);
+    // not ExprString(): that zeroes all 256 bytes
+    for (std::size_t k = 0; k < count; ++k) ::new (first[k].bytes) ExprString;
+    return first;
+  }
+  // The same for blocks that are counted as taken but never written.
+  Block* HoldBlocks(std::size_t count) {
+    if (freeCount_ < count) {
+      Fail(Shortage::kHeap);
+      return spareBlocks_.data();
+    }
+    Block* const first = &blocks_[kBlockCount - freeCount_];
+    freeCount_ -= count;
+    return first;
+  }
+  void GiveBackBlocks(const Block* first, std::size_t count) {
+    if (first != spareBlocks_.data()) freeCount_ += count;
+  }
 
   void Fail(Shortage cause) {
     if (!failed_) firstShortage_ = cause;
@@ -160,7 +161,7 @@ class Budget {
   std::array<Block, kBlockCount> blocks_;
   std::size_t freeCount_ = kBlockCount;
   // Handed out when the pool is short; their contents are never used.
-  std::array<ExprString, kSpareCount> spareBlocks_;
+  std::array<Block, kSpareCount> spareBlocks_;
 };
 
 // Reserves `bytes` of the stack budget for the lifetime of a guarded
@@ -184,8 +185,8 @@ class StackCharge {
 // their making, as locals do. Taken only after a guard has passed, so the
 // pool never runs dry in practice; if it does, the derivation fails and the
 // holder writes into spare blocks whose contents are never used. A holder
-// keeps only the index of its first block: the frames of the recursion
-// hold many of them, and stay small.
+// keeps only the budget and its first block, reached without a test: the
+// frames of the recursion hold many of them, and stay small.
 template <std::size_t kCount>
 class ScratchTexts {
  public:
@@ -195,11 +196,28 @@ class ScratchTexts {
   ScratchTexts(const ScratchTexts&) = delete;
   ScratchTexts& operator=(const ScratchTexts&) = delete;
 
-  [[nodiscard]] ExprString& operator[](std::size_t k) const { return budget_.BlockText(first_, k); }
+  [[nodiscard]] ExprString& operator[](std::size_t k) const { return first_[k].Text(); }
 
  private:
   Budget& budget_;
-  std::uint16_t first_;
+  Budget::Block* first_;
+};
+
+// Blocks of the pool taken for the lifetime of the holder and never used:
+// what the frames of rule levels that a fast path skips would have taken, so
+// that every guard below sees the pool as it would have.
+class HeldBlocks {
+ public:
+  HeldBlocks(Budget& budget, std::size_t count)
+      : budget_(budget), count_(count), first_(budget.HoldBlocks(count)) {}
+  ~HeldBlocks() { budget_.GiveBackBlocks(first_, count_); }
+  HeldBlocks(const HeldBlocks&) = delete;
+  HeldBlocks& operator=(const HeldBlocks&) = delete;
+
+ private:
+  Budget& budget_;
+  std::size_t count_;
+  const Budget::Block* first_;
 };
 
 // One such block.

@@ -44,16 +44,13 @@ TextPosition MatchOfFirst(std::string_view chars) {
   return 0;
 }
 
-// How many pairs of parentheses enclose the whole text, one inside the
-// other: the k-th leading '(' encloses what the first k-1 pairs leave when
-// its ')' is the k-th character from the end. One pass over the text.
-[[gnu::noinline]] TextPosition EnclosingPairs(std::string_view s) {
+// How many of the `leading` pairs of parentheses that open the text
+// enclose it whole, one inside the other: the k-th leading '(' encloses
+// what the first k-1 pairs leave when its ')' is the k-th character from
+// the end. One pass over the text. Apart from the one-pair case, which
+// needs no table and so no stack canary.
+[[gnu::noinline]] TextPosition NestedEnclosingPairs(std::string_view s, TextPosition leading) {
   const auto length = static_cast<TextPosition>(s.size());
-  TextPosition leading = 0;
-  while (leading < length && s[leading] == '(') ++leading;
-  // The outermost pair can enclose the text only when it ends the text.
-  if (leading == 0 || s.back() != ')') return 0;
-  if (leading == 1) return MatchOfFirst(s) == length ? 1 : 0;
   // closedAt[k]: where the k-th leading '(' is closed, 0 while open
   TextPosition closedAt[ExprString::kCapacity + 1];
   std::fill_n(closedAt, leading + 1, 0);
@@ -74,6 +71,18 @@ TextPosition MatchOfFirst(std::string_view chars) {
   TextPosition pairs = 0;
   while (pairs < leading && closedAt[pairs + 1] == length - pairs) ++pairs;
   return pairs;
+}
+
+// How many pairs of parentheses enclose the whole text, one inside the
+// other.
+[[gnu::noinline]] TextPosition EnclosingPairs(std::string_view s) {
+  const auto length = static_cast<TextPosition>(s.size());
+  TextPosition leading = 0;
+  while (leading < length && s[leading] == '(') ++leading;
+  // The outermost pair can enclose the text only when it ends the text.
+  if (leading == 0 || s.back() != ')') return 0;
+  if (leading == 1) return MatchOfFirst(s) == length ? 1 : 0;
+  return NestedEnclosingPairs(s, leading);
 }
 
 // The text without the pairs of parentheses that enclose it whole. Most
@@ -196,11 +205,6 @@ void Parenthesize(Budget& budget, ExprString& s) {
 void Join(Budget& budget, ExprString& out, std::initializer_list<std::string_view> pieces) {
   out.Clear();
   for (const std::string_view piece : pieces) AppendText(budget, out, piece);
-}
-
-void AppendText(Budget& budget, ExprString& out, std::string_view piece) {
-  // Operators and most literal pieces of the templates are one character.
-  budget.RequireFit(piece.size() == 1 ? out.Append(piece.front()) : out.Append(piece));
 }
 
 }  // namespace derive

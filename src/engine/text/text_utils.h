@@ -27,7 +27,7 @@ void StripEnclosingPairs(Budget& budget, ExprString& s);
 void StripEnclosingPairs(Budget& budget, std::string_view& s);
 // Most texts do not begin with '(': when the guard on entry would pass,
 // such a text is left as it is without the routine's frame.
-inline void StripOuterParens(Budget& budget, ExprString& s) {
+[[gnu::always_inline]] inline void StripOuterParens(Budget& budget, ExprString& s) {
   if (s.First() == '(' || !budget.GuardWouldPass(stack_charges::kTextUtility, 0)) {
     StripEnclosingPairs(budget, s);
   }
@@ -53,7 +53,10 @@ inline void SetText(Budget& budget, ExprString& out, std::string_view text) {
   budget.RequireFit(out.Assign(text));
 }
 // Appends to out; a result past 255 characters fails the derivation.
-void AppendText(Budget& budget, ExprString& out, std::string_view piece);
+// Operators and most literal pieces of the templates are one character.
+inline void AppendText(Budget& budget, ExprString& out, std::string_view piece) {
+  budget.RequireFit(piece.size() == 1 ? out.Append(piece.front()) : out.Append(piece));
+}
 // The same, and sets `signsJoined` when out ends in a sign and the piece
 // begins with one.
 inline void AppendJoined(Budget& budget, ExprString& out, std::string_view piece,

@@ -20,7 +20,8 @@ using TextPosition = int;
   if (i < 1) i = 1;
   if (i > length || n <= 0) return {};
   if (n > length - i + 1) n = length - i + 1;
-  return text.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(n));
+  // in range by now: no second test, as substr would make
+  return {text.data() + (i - 1), static_cast<std::size_t>(n)};
 }
 
 // A bounded text of 0 to 255 one-byte characters, held inline. Every
