@@ -144,7 +144,7 @@ std::optional<Expr> ExponentOfE(const Expr& term) {
   const std::span<const Expr> rest = FactorsAfterNumber(term);
   if (rest.size() != 1 || rest.front()->kind != Kind::kPower) return std::nullopt;
   const Expr& base = rest.front()->operands[0];
-  if (base->kind != Kind::kSymbol || base->name != "e") return std::nullopt;
+  if (base->kind != Kind::kSymbol || !NameIs(base->name, "e")) return std::nullopt;
   return rest.front()->operands[1];
 }
 
@@ -311,7 +311,7 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
 bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
   for (std::size_t i = 0; i < factors.size(); ++i) {
     const auto [absolute, outer] = SplitPower(factors[i]);
-    if (absolute->kind != Kind::kFunction || absolute->name != "abs") continue;
+    if (absolute->kind != Kind::kFunction || !NameIs(absolute->name, "abs")) continue;
     if (!IsNumber(outer, 1) && !IsNumber(outer, -1)) continue;
     const bool below = IsNumber(outer, -1);
     for (std::size_t j = 0; j < factors.size(); ++j) {
@@ -438,7 +438,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
 }
 
 bool IsFunction(const Expr& e, std::string_view name) {
-  return e->kind == Kind::kFunction && e->name == name;
+  return e->kind == Kind::kFunction && NameIs(e->name, name);
 }
 
 // e^(c*ln(u)) is u^c: the form in which the engine writes a power whose
@@ -488,7 +488,7 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 0)) return One();
   if (IsNumber(exponent, 1)) return base;
   // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
-  if (base->kind == Kind::kSymbol && base->name == "e") {
+  if (base->kind == Kind::kSymbol && NameIs(base->name, "e")) {
     if (Maybe power = PowerOfLogarithm(arena, exponent)) return power;
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
@@ -548,10 +548,10 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       const Maybe argument = CanonicalPart(arena, e->operands[0]);
       if (!argument) return std::nullopt;
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
-      if (e->name == "sqrt")
+      if (NameIs(e->name, "sqrt"))
         return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
-      if (e->name == "ln" && IsNumber(*argument) && (*argument)->number.Numerator() == 1 &&
+      if (NameIs(e->name, "ln") && IsNumber(*argument) && (*argument)->number.Numerator() == 1 &&
           !(*argument)->number.IsInteger()) {
         const Expr logarithm =
             MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));

@@ -83,7 +83,7 @@ Expr One() { return SmallNumber(1); }
 Expr MinusOne() { return SmallNumber(-1); }
 
 Expr MakeSymbol(Arena& arena, std::string_view name) {
-  if (name == "x") {
+  if (NameIs(name, "x")) {
     static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};
     return &x;
   }
@@ -103,8 +103,6 @@ Expr MakeFunction(Arena& arena, std::string_view name, Expr argument) {
   return Make(arena, Kind::kFunction, {&argument, 1}, name);
 }
 
-bool IsNumber(Expr e, std::int64_t value) { return IsNumber(e) && e->number == Rational(value); }
-
 int Compare(Expr a, Expr b) {
   if (a == b) return 0;
   if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
@@ -113,7 +111,9 @@ int Compare(Expr a, Expr b) {
     return a->number < b->number ? -1 : 1;
   }
   // Only symbols and functions have names.
-  if (a->kind == Kind::kSymbol || a->kind == Kind::kFunction) {
+  // Functions of one name share the table's text, mostly: no characters to compare.
+  if ((a->kind == Kind::kSymbol || a->kind == Kind::kFunction) &&
+      !(a->name.data() == b->name.data() && a->name.size() == b->name.size())) {
     if (const int names = a->name.compare(b->name); names != 0) return names < 0 ? -1 : 1;
   }
   const std::size_t common = std::min(a->operands.size(), b->operands.size());

@@ -115,9 +115,23 @@ class NodeScope {
 // The name must outlive the node: a function table's.
 [[nodiscard]] Expr MakeFunction(Arena& arena, std::string_view name, Expr argument);
 
+// Whether a name is the one wanted, a short literal: its characters are
+// compared in place, without the call that a comparison of views makes.
+[[nodiscard]] inline bool NameIs(std::string_view name, std::string_view wanted) {
+  if (name.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (name[i] != wanted[i]) return false;
+  }
+  return true;
+}
+
 [[nodiscard]] inline bool IsNumber(Expr e) { return e->kind == Kind::kNumber; }
-[[nodiscard]] bool IsNumber(Expr e, std::int64_t value);
-[[nodiscard]] inline bool IsVariable(Expr e) { return e->kind == Kind::kSymbol && e->name == "x"; }
+[[nodiscard]] inline bool IsNumber(Expr e, std::int64_t value) {
+  return IsNumber(e) && e->number.IsInteger() && e->number.Numerator() == value;
+}
+[[nodiscard]] inline bool IsVariable(Expr e) {
+  return e->kind == Kind::kSymbol && NameIs(e->name, "x");
+}
 // Whether x occurs in the expression.
 [[nodiscard]] inline bool HoldsX(Expr e) { return e->holdsX; }
 

@@ -24,9 +24,9 @@ constexpr std::int64_t kLargest = INT64_MAX;
 
 }  // namespace
 
-std::optional<Rational> Rational::Of(std::int64_t p, std::int64_t q) {
+std::optional<Rational> Rational::OfFraction(std::int64_t p, std::int64_t q) {
   if (q == 0 || p < -kLargest || q < -kLargest) return std::nullopt;
-  if (q == 1) return Rational(p);  // whole numbers, most of them: no divisor to look for
+  if (q == 1) return Rational(p);
   if (q < 0) {
     p = -p;
     q = -q;
@@ -86,12 +86,7 @@ std::optional<Rational> Rational::FromDecimal(std::string_view text) {
   return Of(digits, power);
 }
 
-std::optional<Rational> Rational::Plus(const Rational& other) const {
-  if (denominator_ == 1 && other.denominator_ == 1) {
-    const auto sum = Add(numerator_, other.numerator_);
-    if (!sum) return std::nullopt;
-    return Of(*sum, 1);
-  }
+std::optional<Rational> Rational::FractionPlus(const Rational& other) const {
   const std::int64_t common = std::lcm(denominator_, other.denominator_);
   const auto left = Multiply(numerator_, common / denominator_);
   const auto right = Multiply(other.numerator_, common / other.denominator_);
@@ -101,15 +96,7 @@ std::optional<Rational> Rational::Plus(const Rational& other) const {
   return Of(*sum, common);
 }
 
-std::optional<Rational> Rational::Times(const Rational& other) const {
-  // Most products the simplifier forms are by 1: a factor without a number.
-  if (other.IsOne()) return *this;
-  if (IsOne()) return other;
-  if (denominator_ == 1 && other.denominator_ == 1) {
-    const auto product = Multiply(numerator_, other.numerator_);
-    if (!product) return std::nullopt;
-    return Of(*product, 1);
-  }
+std::optional<Rational> Rational::FractionTimes(const Rational& other) const {
   // Cross-cancel first, so that products of numbers in lowest terms stay
   // small. Denominators are positive, so neither divisor is 0.
   const std::int64_t a = std::gcd(numerator_, other.denominator_);

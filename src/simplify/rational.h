@@ -16,8 +16,12 @@ class Rational {
   // NOLINTNEXTLINE(google-explicit-constructor): whole numbers are rationals
   constexpr Rational(std::int64_t whole) : numerator_(whole) {}
 
-  // p/q in lowest terms; nothing for q = 0 or when it does not fit.
-  [[nodiscard]] static std::optional<Rational> Of(std::int64_t p, std::int64_t q);
+  // p/q in lowest terms; nothing for q = 0 or when it does not fit. A whole
+  // number, as most are, is answered here without a divisor to look for.
+  [[nodiscard]] static std::optional<Rational> Of(std::int64_t p, std::int64_t q) {
+    if (q == 1 && p != INT64_MIN) return Rational(p);
+    return OfFraction(p, q);
+  }
   // A decimal number as the engine writes it: digits, an optional point
   // and digits, an optional 'E', sign and digits ("2.5", ".5", "1E-3").
   // Nothing when the text is no such number or its value does not fit.
@@ -31,8 +35,22 @@ class Rational {
   [[nodiscard]] bool IsNegative() const { return numerator_ < 0; }
   [[nodiscard]] bool IsHalf() const { return numerator_ == 1 && denominator_ == 2; }
 
-  [[nodiscard]] std::optional<Rational> Plus(const Rational& other) const;
-  [[nodiscard]] std::optional<Rational> Times(const Rational& other) const;
+  // Whole numbers, and products by 1, the most common, are worked out here;
+  // the rest out of line.
+  [[nodiscard]] std::optional<Rational> Plus(const Rational& other) const {
+    std::int64_t sum = 0;
+    if (!IsInteger() || !other.IsInteger()) return FractionPlus(other);
+    if (__builtin_add_overflow(numerator_, other.numerator_, &sum)) return std::nullopt;
+    return Of(sum, 1);
+  }
+  [[nodiscard]] std::optional<Rational> Times(const Rational& other) const {
+    if (other.IsOne()) return *this;
+    if (IsOne()) return other;
+    std::int64_t product = 0;
+    if (!IsInteger() || !other.IsInteger()) return FractionTimes(other);
+    if (__builtin_mul_overflow(numerator_, other.numerator_, &product)) return std::nullopt;
+    return Of(product, 1);
+  }
   [[nodiscard]] std::optional<Rational> Negated() const;
   [[nodiscard]] std::optional<Rational> Reciprocal() const;
   // This number to a whole power; nothing for 0 to a negative power.
@@ -46,6 +64,10 @@ class Rational {
   friend bool operator<(const Rational& a, const Rational& b);
 
  private:
+  [[nodiscard]] static std::optional<Rational> OfFraction(std::int64_t p, std::int64_t q);
+  [[nodiscard]] std::optional<Rational> FractionPlus(const Rational& other) const;
+  [[nodiscard]] std::optional<Rational> FractionTimes(const Rational& other) const;
+
   std::int64_t numerator_ = 0;
   std::int64_t denominator_ = 1;
 };

@@ -37,7 +37,7 @@ class SmallVector {
   operator std::span<const T>() const { return {data(), size_}; }  // NOLINT
 
   void push_back(const T& value) {
-    Reserve(size_ + 1);
+    if (size_ == capacity_) Grow(size_ + 1);
     data()[size_++] = value;
   }
   void Append(std::span<const T> values) {
@@ -61,7 +61,11 @@ class SmallVector {
 
  private:
   void Reserve(std::size_t wanted) {
-    if (wanted <= capacity_) return;
+    if (wanted > capacity_) Grow(wanted);
+  }
+  // Out of line, so that the common call, with room, stays small enough
+  // to be inlined.
+  [[gnu::noinline]] void Grow(std::size_t wanted) {
     const std::size_t capacity = std::max(wanted, capacity_ * 2);
     // T is a pointer at times (Expr): its own size is the one meant.
     T* grown = static_cast<T*>(
