@@ -82,11 +82,13 @@ Expr Zero() { return SmallNumber(0); }
 Expr One() { return SmallNumber(1); }
 Expr MinusOne() { return SmallNumber(-1); }
 
+Expr Variable() {
+  static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};
+  return &x;
+}
+
 Expr MakeSymbol(Arena& arena, std::string_view name) {
-  if (NameIs(name, "x")) {
-    static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};
-    return &x;
-  }
+  if (NameIs(name, "x")) return Variable();
   char* copy = static_cast<char*>(arena.Allocate(name.size()));
   std::memcpy(copy, name.data(), name.size());
   return Make(arena, Kind::kSymbol, {}, std::string_view(copy, name.size()));

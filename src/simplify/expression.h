@@ -109,6 +109,8 @@ class NodeScope {
 // The name is copied, so that the node does not depend on the text it
 // was read from.
 [[nodiscard]] Expr MakeSymbol(Arena& arena, std::string_view name);
+// The variable x, made once.
+[[nodiscard]] Expr Variable();
 [[nodiscard]] Expr MakeSum(Arena& arena, std::span<const Expr> terms);
 [[nodiscard]] Expr MakeProduct(Arena& arena, std::span<const Expr> factors);
 [[nodiscard]] Expr MakePower(Arena& arena, Expr base, Expr exponent);

@@ -1,6 +1,7 @@
 #include "reader.h"
 
 #include <array>
+#include <cstring>
 
 #include "rules/function_table.h"
 #include "small_vector.h"
@@ -20,12 +21,14 @@ class Reader {
   Reader(Arena& arena, std::string_view text) : arena_(arena), text_(text) {}
 
   std::optional<Expr> ReadAll() {
-    std::optional<Expr> e = ReadSum();
-    if (!e || pos_ != text_.size()) return std::nullopt;
+    const Expr e = ReadSum();
+    if (e == nullptr || pos_ != text_.size()) return std::nullopt;
     return e;
   }
 
  private:
+  // Every Read function gives null where the text is no such expression.
+
   [[nodiscard]] char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
   bool Take(char c) {
     if (Peek() != c) return false;
@@ -33,79 +36,105 @@ class Reader {
     return true;
   }
 
-  // [sign] term {sign term}
-  std::optional<Expr> ReadSum() {
+  // [sign] term {sign term}. A sum of one term, the commonest, is read
+  // without a list of terms.
+  Expr ReadSum() {
+    const Expr first = ReadSignedTerm();
+    if (first == nullptr || !IsSign(Peek())) return first;
+    return ReadMoreTerms(first);
+  }
+
+  Expr ReadSignedTerm() {
+    const bool negative = Peek() == '-';
+    if (IsSign(Peek())) ++pos_;
+    const Expr term = ReadTerm();
+    if (term == nullptr || !negative) return term;
+    return Negated(arena_, term);
+  }
+
+  // The terms after the first; out of line, so that its list costs only
+  // the sums that have one.
+  [[gnu::noinline]] Expr ReadMoreTerms(Expr first) {
     SmallVector<Expr, 8> terms(arena_);
+    terms.push_back(first);
     do {
-      const bool negative = Peek() == '-';
-      if (IsSign(Peek())) ++pos_;
-      std::optional<Expr> term = ReadTerm();
-      if (!term) return std::nullopt;
-      terms.push_back(negative ? Negated(arena_, *term) : *term);
+      const Expr term = ReadSignedTerm();
+      if (term == nullptr) return nullptr;
+      terms.push_back(term);
     } while (IsSign(Peek()));
-    return terms.size() == 1 ? terms.front() : MakeSum(arena_, terms);
+    return MakeSum(arena_, terms);
   }
 
   // factor {('*' | '/') factor}; a quotient is a product with a reciprocal.
-  std::optional<Expr> ReadTerm() {
-    std::optional<Expr> first = ReadFactor();
-    if (!first) return std::nullopt;
+  Expr ReadTerm() {
+    const Expr first = ReadFactor();
+    if (first == nullptr || (Peek() != '*' && Peek() != '/')) return first;
+    return ReadMoreFactors(first);
+  }
+
+  [[gnu::noinline]] Expr ReadMoreFactors(Expr first) {
     SmallVector<Expr, 8> factors(arena_);
-    factors.push_back(*first);
+    factors.push_back(first);
     while (Peek() == '*' || Peek() == '/') {
       const bool divide = Peek() == '/';
       ++pos_;
-      std::optional<Expr> next = ReadFactor();
-      if (!next) return std::nullopt;
-      factors.push_back(divide ? MakePower(arena_, *next, MinusOne()) : *next);
+      const Expr next = ReadFactor();
+      if (next == nullptr) return nullptr;
+      factors.push_back(divide ? MakePower(arena_, next, MinusOne()) : next);
     }
-    return factors.size() == 1 ? factors.front() : MakeProduct(arena_, factors);
+    return MakeProduct(arena_, factors);
   }
 
   // A factor may carry its own sign ("x*-2", "x^-2").
-  std::optional<Expr> ReadFactor() {
+  Expr ReadFactor() {
     if (IsSign(Peek())) {
       const bool negative = Peek() == '-';
       ++pos_;
-      std::optional<Expr> factor = ReadFactor();
-      if (!factor) return std::nullopt;
-      return negative ? Negated(arena_, *factor) : *factor;
+      const Expr factor = ReadFactor();
+      if (factor == nullptr || !negative) return factor;
+      return Negated(arena_, factor);
     }
-    std::optional<Expr> base = ReadPrimary();
-    if (!base || !Take('^')) return base;
-    std::optional<Expr> exponent = ReadFactor();
-    if (!exponent) return std::nullopt;
-    return MakePower(arena_, *base, *exponent);
+    const Expr base = ReadPrimary();
+    if (base == nullptr || !Take('^')) return base;
+    const Expr exponent = ReadFactor();
+    if (exponent == nullptr) return nullptr;
+    return MakePower(arena_, base, exponent);
   }
 
-  std::optional<Expr> ReadPrimary() {
+  Expr ReadPrimary() {
     const char c = Peek();
     const std::size_t start = pos_;
     if (c == '(') {
       ++pos_;
-      std::optional<Expr> inner = ReadSum();
-      if (!inner || !Take(')')) return std::nullopt;
-      return Shared(start, *inner);
+      const Expr inner = ReadSum();
+      if (inner == nullptr || !Take(')')) return nullptr;
+      return Shared(start, inner);
     }
     if (IsDigit(c) || c == '.') return ReadNumber();
     if (c == 'x') {
       ++pos_;
-      return MakeSymbol(arena_, "x");
+      return Variable();
     }
-    if (!IsLetter(c)) return std::nullopt;
-    if (const FunctionRule* rule = FindFunction(text_.substr(pos_))) {
+    if (!IsLetter(c)) return nullptr;
+    if (const FunctionRule* rule = MayNameFunction() ? FindFunction(text_.substr(pos_)) : nullptr) {
       pos_ += rule->name.size();
-      std::optional<Expr> argument = ReadPrimary();
-      if (!argument) return std::nullopt;
-      return Shared(start, MakeFunction(arena_, rule->name, *argument));
+      const Expr argument = ReadPrimary();
+      if (argument == nullptr) return nullptr;
+      return Shared(start, MakeFunction(arena_, rule->name, argument));
     }
     while (IsLetter(Peek()) && Peek() != 'x') ++pos_;
     return MakeSymbol(arena_, text_.substr(start, pos_ - start));
   }
 
+  // Whether a function's name may begin here: every name has two small
+  // letters at least, and a constant such as e is mostly followed by none.
+  [[nodiscard]] bool MayNameFunction() const {
+    return pos_ + 1 < text_.size() && text_[pos_ + 1] >= 'a' && text_[pos_ + 1] <= 'z';
+  }
+
   // digits [. digits] [E [sign] digits]; one too large to hold exactly is
   // kept as written.
-  std::optional<Expr> ReadNumber() {
+  Expr ReadNumber() {
     const std::size_t start = pos_;
     while (IsDigit(Peek()) || Peek() == '.') ++pos_;
     if (Peek() == 'E') {
@@ -117,7 +146,7 @@ class Reader {
       }
     }
     const std::string_view written = text_.substr(start, pos_ - start);
-    if (written.find('.') != written.rfind('.') || written == ".") return std::nullopt;
+    if (written.find('.') != written.rfind('.') || written == ".") return nullptr;
     if (const std::optional<Rational> value = Rational::FromDecimal(written)) {
       return MakeNumber(arena_, *value);
     }
@@ -130,7 +159,11 @@ class Reader {
   Expr Shared(std::size_t start, Expr node) {
     const std::string_view part = text_.substr(start, pos_ - start);
     for (const Part& read : read_) {
-      if (read.text == part) return read.node;
+      // Lengths and last characters tell most parts apart before a comparison.
+      if (read.text.size() == part.size() && read.text.back() == part.back() &&
+          std::memcmp(read.text.data(), part.data(), part.size()) == 0) {
+        return read.node;
+      }
     }
     read_.push_back({part, node});
     return node;
