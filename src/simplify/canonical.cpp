@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <numeric>
 #include <span>
 #include <string_view>
@@ -357,8 +358,10 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // they are numbers.
   struct Powers {
     Expr base;
-    Expr exponent;              // the first exponent, or the sum of numbers so far
-    SmallVector<Expr, 2> more;  // further exponents that are not numbers
+    Expr exponent;  // the first exponent, or the sum of numbers so far
+    // Further exponents that are not numbers, listed in the arena once
+    // there is one: few bases have any.
+    SmallVector<Expr, 2>* more = nullptr;
   };
   Rational coefficient(1);
   SmallVector<Powers, 8> powers(arena);
@@ -374,13 +377,16 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       return Compare(power.base, split.first) == 0;
     });
     if (same == powers.end()) {
-      powers.push_back({split.first, split.second, SmallVector<Expr, 2>(arena)});
+      powers.push_back({split.first, split.second});
     } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
       const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
       if (!sum) return std::nullopt;
       same->exponent = MakeNumber(arena, *sum);
     } else {
-      same->more.push_back(split.second);
+      if (same->more == nullptr) {
+        same->more = new (arena.Allocate(sizeof(SmallVector<Expr, 2>))) SmallVector<Expr, 2>(arena);
+      }
+      same->more->push_back(split.second);
     }
   }
   if (coefficient.IsZero()) return Zero();
@@ -392,9 +398,9 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   for (Powers& group : powers) {
     const Expr& base = group.base;
     Maybe exponent = group.exponent;
-    if (!group.more.empty()) {
-      group.more.push_back(group.exponent);
-      exponent = CanonicalSum(arena, group.more);
+    if (group.more != nullptr) {
+      group.more->push_back(group.exponent);
+      exponent = CanonicalSum(arena, *group.more);
     }
     if (!exponent) return std::nullopt;
     const Maybe power = CanonicalPower(arena, base, *exponent);

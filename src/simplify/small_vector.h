@@ -18,23 +18,40 @@ class SmallVector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
-  explicit SmallVector(Arena& arena) : arena_(&arena) {}
-  SmallVector(Arena& arena, std::span<const T> values) : arena_(&arena) { Append(values); }
+  explicit SmallVector(Arena& arena) : arena_(&arena), data_(inline_.values) {}
+  SmallVector(Arena& arena, std::span<const T> values) : SmallVector(arena) { Append(values); }
+  // A copy holds its first N in a place of its own; a list grown into the
+  // arena is shared, as it was before the place was kept as a pointer.
+  SmallVector(const SmallVector& other)
+      : arena_(other.arena_),
+        data_(inline_.values),
+        size_(other.size_),
+        capacity_(other.capacity_) {
+    if (other.data_ != other.inline_.values) {
+      data_ = other.data_;
+      return;
+    }
+    std::copy(other.data_, other.data_ + size_, data_);
+  }
+  SmallVector& operator=(const SmallVector&) = delete;
+  ~SmallVector() = default;
 
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] bool empty() const { return size_ == 0; }
-  [[nodiscard]] T* data() { return heap_ != nullptr ? heap_ : inline_.values; }
-  [[nodiscard]] const T* data() const { return heap_ != nullptr ? heap_ : inline_.values; }
-  T* begin() { return data(); }
-  T* end() { return data() + size_; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + size_; }
-  T& operator[](std::size_t i) { return data()[i]; }
-  const T& operator[](std::size_t i) const { return data()[i]; }
-  T& front() { return data()[0]; }
-  const T& front() const { return data()[0]; }
-  T& back() { return data()[size_ - 1]; }
-  operator std::span<const T>() const { return {data(), size_}; }  // NOLINT
+  // Kept as a pointer, so that an element is reached without asking where
+  // the elements are.
+  [[nodiscard]] T* data() { return data_; }
+  [[nodiscard]] const T* data() const { return data_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& front() { return data_[0]; }
+  const T& front() const { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  operator std::span<const T>() const { return {data_, size_}; }  // NOLINT
 
   void push_back(const T& value) {
     if (size_ == capacity_) Grow(size_ + 1);
@@ -70,8 +87,8 @@ class SmallVector {
     // T is a pointer at times (Expr): its own size is the one meant.
     T* grown = static_cast<T*>(
         arena_->Allocate(capacity * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
-    std::copy(data(), data() + size_, grown);
-    heap_ = grown;
+    std::copy(data_, data_ + size_, grown);
+    data_ = grown;
     capacity_ = capacity;
   }
 
@@ -84,7 +101,7 @@ class SmallVector {
 
   Arena* arena_;
   Inline inline_;
-  T* heap_ = nullptr;
+  T* data_;  // inline_.values, or the arena's memory once grown past N
   std::size_t size_ = 0;
   std::size_t capacity_ = N;
 };
