@@ -32,7 +32,7 @@ struct ScaledTerm {
 bool EqualRests(std::span<const Expr> a, std::span<const Expr> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Compare(a[i], b[i]) != 0) return false;
+    if (!Equal(a[i], b[i])) return false;
   }
   return true;
 }
@@ -90,6 +90,7 @@ bool FactorBefore(const FactorKey& a, const FactorKey& b) {
 }
 
 void SortFactors(Arena& arena, ExprList& factors) {
+  if (factors.size() < 2) return;
   SmallVector<FactorKey, 8> keys(arena);
   for (const Expr& factor : factors) {
     keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
@@ -99,6 +100,7 @@ void SortFactors(Arena& arena, ExprList& factors) {
 }
 
 void SortTerms(Arena& arena, ExprList& terms) {
+  if (terms.size() < 2) return;
   SmallVector<TermKey, 8> keys(arena);
   for (const Expr& term : terms) keys.push_back(KeyOf(term));
   std::sort(keys.begin(), keys.end(), TermBefore);
@@ -166,7 +168,7 @@ Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
   const bool same = c == d;
   if (!same && !(c.Negated() == d)) return std::nullopt;
   const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), *a});
-  if (!negated || Compare(*negated, *b) != 0) return std::nullopt;
+  if (!negated || !Equal(*negated, *b)) return std::nullopt;
   const bool fromSecond = StartsWithMinus(*a) && !StartsWithMinus(*b);
   // c*(e^a-e^(-a)) is 2*c*sinh(a), and -2*c*sinh(-a).
   const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2));
@@ -199,7 +201,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
       if (!below(f)) return false;
       const std::span<const Expr> parts = FactorsAfterNumber(inner);
       return std::any_of(parts.begin(), parts.end(), [&](const Expr& part) {
-        return Compare(SplitPower(part).first, f->operands[0]) == 0;
+        return Equal(SplitPower(part).first, f->operands[0]);
       });
     });
   };
@@ -374,7 +376,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     }
     const std::pair<Expr, Expr> split = SplitPower(factor);
     const auto same = std::find_if(powers.begin(), powers.end(), [&](const Powers& power) {
-      return Compare(power.base, split.first) == 0;
+      return Equal(power.base, split.first);
     });
     if (same == powers.end()) {
       powers.push_back({split.first, split.second});
@@ -403,7 +405,8 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       exponent = CanonicalSum(arena, *group.more);
     }
     if (!exponent) return std::nullopt;
-    const Maybe power = CanonicalPower(arena, base, *exponent);
+    // A base to the power 1, the commonest, is the base itself.
+    const Maybe power = IsNumber(*exponent, 1) ? base : CanonicalPower(arena, base, *exponent);
     if (!power) return std::nullopt;
     if (IsNumber(*power)) {
       // a number to a whole power, or a power that came to 0 (x/x)
@@ -420,8 +423,8 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       regroup = regroup || !content.number.IsOne();
       kept.push_back(content.sum);
     } else {
-      regroup = regroup || (*power)->kind == Kind::kProduct ||
-                Compare(SplitPower(*power).first, base) != 0;
+      regroup =
+          regroup || (*power)->kind == Kind::kProduct || !Equal(SplitPower(*power).first, base);
       kept.push_back(*power);
     }
   }

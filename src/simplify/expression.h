@@ -141,4 +141,11 @@ class NodeScope {
 // operands in turn. 0 when the trees are equal.
 [[nodiscard]] int Compare(Expr a, Expr b);
 
+// Whether two trees are equal: the same node, or trees that agree in kind
+// and in holding x, before they are compared in full.
+[[nodiscard]] inline bool Equal(Expr a, Expr b) {
+  if (a == b) return true;
+  return a->kind == b->kind && a->holdsX == b->holdsX && Compare(a, b) == 0;
+}
+
 }  // namespace derive::simplify

@@ -309,7 +309,7 @@ bool MeetsAnother(const Expr& sum, std::span<const Expr> factors, std::size_t sk
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (i == skip) continue;
     const Expr& base = factors[i]->kind == Kind::kPower ? factors[i]->operands[0] : factors[i];
-    if (Compare(base, sum) == 0) return true;
+    if (Equal(base, sum)) return true;
   }
   return false;
 }
