@@ -1,6 +1,8 @@
 #include "printer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -102,8 +104,9 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
   SmallVector<Place, 8> places(arena);
   std::size_t below = fraction ? 1 : 0;
   for (const Expr& factor : factors) {
-    places.push_back(GoesBelow(factor) ? Place::kBelow : Place::kAbove);
-    below += GoesBelow(factor) ? 1 : 0;
+    const bool goes = GoesBelow(factor);
+    places.push_back(goes ? Place::kBelow : Place::kAbove);
+    below += goes ? 1 : 0;
   }
   // A second factor below costs "(*)", a first or a third only the sign.
   if (below == 1) return places;
@@ -114,6 +117,23 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
     }
   }
   return places;
+}
+
+// A whole number's digits, written without a string of their own.
+void DigitsTo(std::int64_t value, std::string& out) {
+  std::array<char, 24> digits{};
+  const std::to_chars_result written = std::to_chars(digits.begin(), digits.end(), value);
+  out.append(digits.data(), written.ptr);
+}
+
+// A number as PlainProductTo writes it without factors: "-3", "3/4".
+void NumberTo(const Rational& number, std::string& out) {
+  const std::int64_t p = number.Numerator();
+  if (p < 0) out += '-';
+  DigitsTo(p < 0 ? -p : p, out);
+  if (number.IsInteger()) return;
+  out += '/';
+  DigitsTo(number.Denominator(), out);
 }
 
 // number * factors as one numerator over one denominator.
@@ -132,7 +152,7 @@ void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> 
   if (p < 0) out += '-';
   bool first = true;
   if (magnitude != 1 || above == 0) {
-    out += std::to_string(magnitude);
+    DigitsTo(magnitude, out);
     first = false;
   }
   for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -150,7 +170,7 @@ void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> 
   if (below > 1) out += '(';
   first = true;
   if (q != 1) {
-    out += std::to_string(q);
+    DigitsTo(q, out);
     first = false;
   }
   for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -460,7 +480,7 @@ void FactorsTo(Arena& arena, std::span<const Expr> factors, std::string& out) {
 // that node: its number made positive, and left out when it is 1.
 void NegatedTermTo(Arena& arena, const Expr& term, std::string& out) {
   if (IsNumber(term)) {
-    PlainProductTo(arena, term->number.Negated().value_or(term->number), {}, out);
+    NumberTo(term->number.Negated().value_or(term->number), out);
     return;
   }
   const std::optional<Rational> positive =
@@ -497,7 +517,7 @@ void SumTo(Arena& arena, const Expr& e, std::string& out) {
 void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
   switch (e->kind) {
     case Kind::kNumber:
-      ProductTo(arena, e->number, {}, out);
+      NumberTo(e->number, out);
       return;
     case Kind::kSymbol:
       out += e->name;

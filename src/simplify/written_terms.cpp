@@ -5,20 +5,6 @@
 
 namespace derive::simplify {
 
-Rational CoefficientOf(const Expr& term) {
-  if (IsNumber(term)) return term->number;
-  if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
-    return term->operands.front()->number;
-  }
-  return Rational(1);
-}
-
-std::span<const Expr> FactorsAfterNumber(const Expr& term) {
-  if (term->kind != Kind::kProduct) return {&term, 1};
-  const std::span<const Expr> factors = term->operands;
-  return IsNumber(factors.front()) ? factors.subspan(1) : factors;
-}
-
 Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term) {
   if (IsNumber(term)) return MakeNumber(arena, coefficient);
   if (coefficient == CoefficientOf(term)) return term;
@@ -42,12 +28,6 @@ std::optional<Expr> SumTimes(Arena& arena, const Expr& sum, const Rational& k) {
   const Expr scaled = MakeSum(arena, terms);
   scaled->canonical = true;
   return scaled;
-}
-
-bool IsNegativeTerm(const Expr& e) {
-  if (IsNumber(e)) return e->number.IsNegative();
-  return e->kind == Kind::kProduct && IsNumber(e->operands.front()) &&
-         e->operands.front()->number.IsNegative();
 }
 
 Expr Negated(Arena& arena, const Expr& e) {

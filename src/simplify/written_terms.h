@@ -11,11 +11,23 @@ namespace derive::simplify {
 // Terms as their number and the rest, and how the printers of text and of
 // LaTeX write the terms of a sum.
 
+// These three are asked of every term and factor, and are inline.
+
 // The number of a term: 6 for 6*x^2, 1 for x^2, a number itself.
-[[nodiscard]] Rational CoefficientOf(const Expr& term);
+[[nodiscard]] inline Rational CoefficientOf(const Expr& term) {
+  if (IsNumber(term)) return term->number;
+  if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
+    return term->operands.front()->number;
+  }
+  return Rational(1);
+}
 
 // The factors of a term after its number: a product's, or the term itself.
-[[nodiscard]] std::span<const Expr> FactorsAfterNumber(const Expr& term);
+[[nodiscard]] inline std::span<const Expr> FactorsAfterNumber(const Expr& term) {
+  if (term->kind != Kind::kProduct) return {&term, 1};
+  const std::span<const Expr> factors = term->operands;
+  return IsNumber(factors.front()) ? factors.subspan(1) : factors;
+}
 
 // A canonical term with its number replaced: the number goes in front of
 // the rest's factors, which are in order already. Canonical itself.
@@ -27,7 +39,11 @@ namespace derive::simplify {
 
 // Whether a term is written after a minus: a negative number, or a product
 // whose number is negative.
-[[nodiscard]] bool IsNegativeTerm(const Expr& e);
+[[nodiscard]] inline bool IsNegativeTerm(const Expr& e) {
+  if (IsNumber(e)) return e->number.IsNegative();
+  return e->kind == Kind::kProduct && IsNumber(e->operands.front()) &&
+         e->operands.front()->number.IsNegative();
+}
 
 // -e for a term written after a minus, or a negative exponent written
 // below the line: the number made positive, and left out when it is 1.
