@@ -120,15 +120,19 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
 }
 
 // A whole number's digits, written without a string of their own; one
-// digit, the commonest, as a character.
+// digit, the commonest, as a character, without the buffer for more.
+[[gnu::noinline]] void ManyDigitsTo(std::int64_t value, std::string& out) {
+  std::array<char, 24> digits{};
+  const std::to_chars_result written = std::to_chars(digits.begin(), digits.end(), value);
+  out.append(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
+}
+
 void DigitsTo(std::int64_t value, std::string& out) {
   if (value >= 0 && value < 10) {
     out += static_cast<char>('0' + value);
     return;
   }
-  std::array<char, 24> digits{};
-  const std::to_chars_result written = std::to_chars(digits.begin(), digits.end(), value);
-  out.append(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
+  ManyDigitsTo(value, out);
 }
 
 // A number as PlainProductTo writes it without factors: "-3", "3/4".

@@ -104,7 +104,14 @@ std::optional<Rational> Rational::FractionTimes(const Rational& other) const {
   const auto p = Multiply(numerator_ / a, other.numerator_ / b);
   const auto q = Multiply(denominator_ / b, other.denominator_ / a);
   if (!p || !q) return std::nullopt;
-  return Of(*p, *q);
+  // Cross-cancelled numbers in lowest terms give a product in lowest terms
+  // with a positive denominator: no divisor left to look for, but for 0.
+  if (*p == 0) return Rational(0);
+  if (*p < -kLargest) return std::nullopt;
+  Rational product;
+  product.numerator_ = *p;
+  product.denominator_ = *q;
+  return product;
 }
 
 std::optional<Rational> Rational::Negated() const { return Of(-numerator_, denominator_); }
