@@ -554,8 +554,13 @@ void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
 // Each node is printed once: its text is kept with it in the arena, so that
 // the forms a product is tried in cost no more than their own characters.
 void PrintTo(Arena& arena, const Expr& e, std::string& out) {
-  if (e->kind == Kind::kNumber || e->kind == Kind::kSymbol) {
-    PrintUncachedTo(arena, e, out);  // short, and shared by threads
+  // Numbers and names are short, and shared by threads: written each time.
+  if (e->kind == Kind::kSymbol) {
+    out += e->name;
+    return;
+  }
+  if (e->kind == Kind::kNumber) {
+    NumberTo(e->number, out);
     return;
   }
   if (e->printed.data() != nullptr) {
