@@ -128,8 +128,8 @@ Content ContentOf(Arena& arena, const Expr& sum) {
   std::int64_t multiple = 1;  // of the denominators
   for (const Expr& term : sum->operands) {
     const Rational c = CoefficientOf(term);
-    divisor = std::gcd(divisor, c.Numerator());
-    const std::int64_t step = c.Denominator() / std::gcd(multiple, c.Denominator());
+    divisor = CommonDivisor(divisor, c.Numerator());
+    const std::int64_t step = c.Denominator() / CommonDivisor(multiple, c.Denominator());
     if (__builtin_mul_overflow(multiple, step, &multiple)) return {Rational(1), sum};
   }
   const bool negative = IsNegativeTerm(sum->operands.front());

@@ -22,13 +22,6 @@ std::optional<std::int64_t> Add(std::int64_t a, std::int64_t b) {
 // Keeps the magnitudes away from INT64_MIN, whose negation does not fit.
 constexpr std::int64_t kLargest = INT64_MAX;
 
-// The greatest common divisor, told at once where one number is 1 or -1,
-// as the numbers of terms mostly are.
-std::int64_t Divisor(std::int64_t a, std::int64_t b) {
-  if (a == 1 || a == -1 || b == 1 || b == -1) return 1;
-  return std::gcd(a, b);
-}
-
 }  // namespace
 
 std::optional<Rational> Rational::OfFraction(std::int64_t p, std::int64_t q) {
@@ -38,7 +31,7 @@ std::optional<Rational> Rational::OfFraction(std::int64_t p, std::int64_t q) {
     p = -p;
     q = -q;
   }
-  const std::int64_t divisor = Divisor(p, q);
+  const std::int64_t divisor = CommonDivisor(p, q);
   Rational r;
   r.numerator_ = p / divisor;
   r.denominator_ = q / divisor;
@@ -106,8 +99,8 @@ std::optional<Rational> Rational::FractionPlus(const Rational& other) const {
 std::optional<Rational> Rational::FractionTimes(const Rational& other) const {
   // Cross-cancel first, so that products of numbers in lowest terms stay
   // small. Denominators are positive, so neither divisor is 0.
-  const std::int64_t a = Divisor(numerator_, other.denominator_);
-  const std::int64_t b = Divisor(other.numerator_, denominator_);
+  const std::int64_t a = CommonDivisor(numerator_, other.denominator_);
+  const std::int64_t b = CommonDivisor(other.numerator_, denominator_);
   const auto p = Multiply(numerator_ / a, other.numerator_ / b);
   const auto q = Multiply(denominator_ / b, other.denominator_ / a);
   if (!p || !q) return std::nullopt;

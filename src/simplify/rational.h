@@ -1,11 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace derive::simplify {
+
+// The greatest common divisor, as std::gcd, told at once where one number
+// is 1 or -1, as the numbers of terms mostly are.
+[[nodiscard]] inline std::int64_t CommonDivisor(std::int64_t a, std::int64_t b) {
+  if (a == 1 || a == -1 || b == 1 || b == -1) return 1;
+  return std::gcd(a, b);
+}
 
 // An exact rational number p/q in lowest terms with q > 0, held in 64-bit
 // integers. Every operation is checked: where the exact result would not
