@@ -126,6 +126,9 @@ class Reader {
     return MakeSymbol(arena_, text_.substr(start, pos_ - start));
   }
 
+  // Whether a character may continue a number: a digit, a point or an 'E'.
+  static bool IsNumberCharacter(char c) { return IsDigit(c) || c == '.' || c == 'E'; }
+
   // Whether a function's name may begin here: every name has two small
   // letters at least, and a constant such as e is mostly followed by none.
   [[nodiscard]] bool MayNameFunction() const {
@@ -136,6 +139,11 @@ class Reader {
   // kept as written.
   Expr ReadNumber() {
     const std::size_t start = pos_;
+    // One digit alone, the commonest number, is its value.
+    if (!IsNumberCharacter(pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0') && IsDigit(Peek())) {
+      ++pos_;
+      return MakeNumber(arena_, Rational(text_[start] - '0'));
+    }
     while (IsDigit(Peek()) || Peek() == '.') ++pos_;
     if (Peek() == 'E') {
       std::size_t after = pos_ + 1;
