@@ -492,6 +492,14 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
   return MakePower(arena, written, exponent);
 }
 
+// (u*v)^n as u^n*v^n; out of line, so that its list costs only the
+// powers of products.
+[[gnu::noinline]] Maybe ProductToThe(Arena& arena, const Expr& product, const Expr& exponent) {
+  ExprList spread(arena);
+  for (const Expr& factor : product->operands) spread.push_back(MakePower(arena, factor, exponent));
+  return CanonicalProduct(arena, spread);
+}
+
 // base^exponent for canonical operands.
 Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
   if (IsNumber(exponent, 0)) return One();
@@ -521,11 +529,7 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
     if (!product) return std::nullopt;
     return CanonicalPower(arena, base->operands[0], *product);
   }
-  if (base->kind == Kind::kProduct) {
-    ExprList spread(arena);
-    for (const Expr& factor : base->operands) spread.push_back(MakePower(arena, factor, exponent));
-    return CanonicalProduct(arena, spread);
-  }
+  if (base->kind == Kind::kProduct) return ProductToThe(arena, base, exponent);
   // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
   if (base->kind == Kind::kSum) {
     const Content content = ContentOf(arena, base);
