@@ -1,6 +1,7 @@
 #include "reader.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "rules/function_table.h"
@@ -166,26 +167,41 @@ class Reader {
   // repeats the inner function) is then simplified and printed once.
   Expr Shared(std::size_t start, Expr node) {
     const std::string_view part = text_.substr(start, pos_ - start);
-    for (const Part& read : read_) {
-      // Lengths and last characters tell most parts apart before a comparison.
-      if (read.text.size() == part.size() && read.text.back() == part.back() &&
+    std::size_t& last = lastOfKind_[part.size() % kLengthKinds];
+    for (std::size_t i = last; i != kNoPart; i = read_[i].before) {
+      const Part& read = read_[i];
+      if (read.text.size() == part.size() &&
           std::memcmp(read.text.data(), part.data(), part.size()) == 0) {
         return read.node;
       }
     }
-    read_.push_back({part, node});
+    read_.push_back({part, node, last});
+    last = read_.size() - 1;
     return node;
   }
+
+  // The parts read so far are chained by their lengths' remainders, so
+  // that a part is compared only with those that may be as long.
+  static constexpr std::size_t kLengthKinds = 8;
+  static constexpr std::size_t kNoPart = SIZE_MAX;
 
   struct Part {
     std::string_view text;
     Expr node;
+    std::size_t before;  // the part read last before it of its kind, or kNoPart
   };
 
   Arena& arena_;
   std::string_view text_;
   std::size_t pos_ = 0;
   SmallVector<Part, 16> read_{arena_};
+  std::array<std::size_t, kLengthKinds> lastOfKind_ = MakeNoParts();
+
+  static constexpr std::array<std::size_t, kLengthKinds> MakeNoParts() {
+    std::array<std::size_t, kLengthKinds> none{};
+    none.fill(kNoPart);
+    return none;
+  }
 };
 
 }  // namespace
