@@ -110,7 +110,9 @@ void SortTerms(Arena& arena, ExprList& terms) {
 Maybe CanonicalPart(Arena& arena, const Expr& e);
 Maybe CanonicalSum(Arena& arena, std::span<const Expr> given);
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given);
-Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent);
+// `written`, when given, is a power that the result may be: it is taken as
+// it is where its operands are the base and exponent, with no node made.
+Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written = nullptr);
 Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
 
 // A canonical sum as a number times a sum whose numbers have no common
@@ -361,6 +363,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   struct Powers {
     Expr base;
     Expr exponent;  // the first exponent, or the sum of numbers so far
+    Expr factor;    // the factor it came from, while it is the only one
     // Further exponents that are not numbers, listed in the arena once
     // there is one: few bases have any.
     SmallVector<Expr, 2>* more = nullptr;
@@ -379,16 +382,18 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       return Equal(power.base, split.first);
     });
     if (same == powers.end()) {
-      powers.push_back({split.first, split.second});
+      powers.push_back({split.first, split.second, factor});
     } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
       const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
       if (!sum) return std::nullopt;
       same->exponent = MakeNumber(arena, *sum);
+      same->factor = nullptr;
     } else {
       if (same->more == nullptr) {
         same->more = new (arena.Allocate(sizeof(SmallVector<Expr, 2>))) SmallVector<Expr, 2>(arena);
       }
       same->more->push_back(split.second);
+      same->factor = nullptr;
     }
   }
   if (coefficient.IsZero()) return Zero();
@@ -406,7 +411,8 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     }
     if (!exponent) return std::nullopt;
     // A base to the power 1, the commonest, is the base itself.
-    const Maybe power = IsNumber(*exponent, 1) ? base : CanonicalPower(arena, base, *exponent);
+    const Maybe power =
+        IsNumber(*exponent, 1) ? base : CanonicalPower(arena, base, *exponent, group.factor);
     if (!power) return std::nullopt;
     if (IsNumber(*power)) {
       // a number to a whole power, or a power that came to 0 (x/x)
@@ -500,8 +506,17 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
   return CanonicalProduct(arena, spread);
 }
 
+// The power of a base and an exponent: `written` when it is that power.
+Expr PowerNode(Arena& arena, const Expr& base, const Expr& exponent, Expr written) {
+  if (written != nullptr && written->kind == Kind::kPower && written->operands[0] == base &&
+      written->operands[1] == exponent) {
+    return written;
+  }
+  return MakePower(arena, base, exponent);
+}
+
 // base^exponent for canonical operands.
-Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
+Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written) {
   if (IsNumber(exponent, 0)) return One();
   if (IsNumber(exponent, 1)) return base;
   // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
@@ -522,7 +537,7 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
     if (!product) return std::nullopt;
     return CanonicalPower(arena, base->operands[0], *product);
   }
-  if (!wholeExponent) return MakePower(arena, base, exponent);
+  if (!wholeExponent) return PowerNode(arena, base, exponent, written);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
   if (base->kind == Kind::kPower) {
     const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
@@ -539,7 +554,7 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent) {
                                                          MakePower(arena, content.sum, exponent)});
     }
   }
-  return MakePower(arena, base, exponent);
+  return PowerNode(arena, base, exponent, written);
 }
 
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
@@ -555,7 +570,7 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       const Maybe base = CanonicalPart(arena, e->operands[0]);
       const Maybe exponent = CanonicalPart(arena, e->operands[1]);
       if (!base || !exponent) return std::nullopt;
-      return CanonicalPower(arena, *base, *exponent);
+      return CanonicalPower(arena, *base, *exponent, e);
     }
     case Kind::kFunction: {
       const Maybe argument = CanonicalPart(arena, e->operands[0]);
@@ -570,6 +585,9 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
             MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));
         return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
       }
+      // Of an argument canonical already, the function is its own
+      // canonical form: no node is made for it again.
+      if (*argument == e->operands[0]) return e;
       return MakeFunction(arena, e->name, *argument);
     }
   }
