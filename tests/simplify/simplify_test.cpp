@@ -161,6 +161,34 @@ TEST(Simplify, RationalsRefuseWhatDoesNotFit) {
   EXPECT_EQ(Rational(2).ToThe(70), std::nullopt);
 }
 
+// Products of fractions are not reduced after their cross-cancelling, and
+// divisors of 1 or -1 are told without a search: the results as before.
+TEST(Simplify, RationalProductsAndDivisorsStayExact) {
+  const Rational half = *Rational::Of(1, 2);
+  const struct {
+    Rational a, b;
+    std::optional<Rational> product;
+  } products[] = {
+      {*Rational::Of(2, 3), *Rational::Of(3, 4), half},
+      {*Rational::Of(-4, 9), *Rational::Of(3, 8), Rational::Of(-1, 6)},
+      {Rational(0), *Rational::Of(3, 4), Rational(0)},
+      {half, Rational(2), Rational(1)},
+      {half, Rational(-1), Rational::Of(-1, 2)},
+      {*Rational::Of(INT64_MAX, 2), *Rational::Of(INT64_MAX, 3), std::nullopt},
+      {*Rational::Of(-(INT64_C(1) << 62), 3), *Rational::Of(2, 5), std::nullopt},  // INT64_MIN/15
+  };
+  for (const auto& [a, b, product] : products) {
+    EXPECT_EQ(a.Times(b), product) << a.Text() << " * " << b.Text();
+    EXPECT_EQ(b.Times(a), product) << b.Text() << " * " << a.Text();
+  }
+  const struct {
+    std::int64_t a, b, divisor;
+  } divisors[] = {{0, 5, 5}, {0, 1, 1}, {-1, 6, 1}, {12, -18, 6}, {7, -1, 1}, {0, 0, 0}};
+  for (const auto& [a, b, divisor] : divisors) {
+    EXPECT_EQ(CommonDivisor(a, b), divisor) << a << ", " << b;
+  }
+}
+
 // Over the generated expressions of the numeric check: the simplified
 // derivative has the value of the derivative the engine wrote wherever
 // both are defined, never loses a point where the derivative is defined
