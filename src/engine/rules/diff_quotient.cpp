@@ -60,8 +60,7 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 
   const QuotientRow& row = ChooseRow(u, v, du, dv);
   const bool signsJoined = FillTemplate(
-      budget, out, row.prefix,
-      {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
+      budget, out, row.prefix, {{Slot::kU, u}, {Slot::kV, v}, {Slot::kDu, du}, {Slot::kDv, dv}});
   if (row.tail == Tail::kNothing) return signsJoined;
   // The denominator, already wrapped for a sum, stands in front of "^2" as
   // one operand. Every prefix that it follows ends in '/'.

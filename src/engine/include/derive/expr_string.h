@@ -97,6 +97,39 @@ class ExprString {
     chars_[length_++] = c;
     return true;
   }
+  // For a writer that has made sure of room: appends the n characters at
+  // `from` by whole copies of kChunk bytes, the last of which may reach past
+  // n on both sides. Requires Length() + n + kChunk <= 255 and n + kChunk
+  // bytes that may be read at `from`. A fixed-size copy is two or three
+  // instructions, where a copy of exactly n bytes branches on n.
+  template <std::size_t kChunk>
+  void AppendByChunks(const char* from, std::size_t n) {
+    char* const to = chars_ + length_;
+    for (std::size_t done = 0;;) {
+      std::memcpy(to + done, from + done, kChunk);
+      done += kChunk;
+      if (done >= n) break;
+    }
+    length_ = static_cast<std::uint8_t>(length_ + n);
+  }
+  // n <= kChunk characters by one such copy.
+  template <std::size_t kChunk>
+  void AppendChunk(const char* from, std::size_t n) {
+    std::memcpy(chars_ + length_, from, kChunk);
+    length_ = static_cast<std::uint8_t>(length_ + n);
+  }
+  // Whether n more characters and a chunk past them fit.
+  [[nodiscard]] bool HasRoomForChunks(std::size_t n) const {
+    return length_ + n + kChunkBytes <= kCapacity;
+  }
+  // The same for another text, whose whole buffer may be read: requires
+  // Length() + text.Length() + kChunkBytes <= 255, and `text` must not be
+  // this text.
+  static constexpr std::size_t kChunkBytes = 32;
+  void AppendByChunks(const ExprString& text) {
+    AppendByChunks<kChunkBytes>(text.chars_, text.length_);
+  }
+
   // T goes before position i; an i below 1 counts as 1, an i beyond the
   // length appends T. Characters pushed past position 255 are lost. T must
   // not be a stretch of this text.
