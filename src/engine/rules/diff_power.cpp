@@ -103,7 +103,7 @@ const PowerRuleRow& RowFor(Decremented decremented) {
   // these joins.
   StripOuterParens(budget, base);
   AppendText(budget, out, "*ln(");
-  AppendText(budget, out, base.View());
+  budget.RequireFit(out.Append(base));
   AppendText(budget, out, ")");
   return signsJoined;
 }

@@ -66,7 +66,7 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
   // one operand. Every prefix that it follows ends in '/'.
   ExprString& denominator = v;
   WrapProductOrPower(budget, denominator);
-  AppendText(budget, out, denominator.View());
+  budget.RequireFit(out.Append(denominator));
   if (row.tail == Tail::kDenominatorSquared) AppendText(budget, out, "^2");
   return signsJoined;
 }

@@ -92,6 +92,13 @@ class ExprString {
     CopyShortOrMove(to, text.data(), taken);
     return fits;
   }
+  // Another text, which must not be this one: by whole chunks when there
+  // is room for them past the result, as there almost always is.
+  [[nodiscard]] bool Append(const ExprString& text) {
+    if (!HasRoomForChunks(text.length_)) return Append(text.View());
+    AppendByChunks(text);
+    return true;
+  }
   [[nodiscard]] bool Append(char c) {
     if (length_ >= kCapacity) return false;
     chars_[length_++] = c;
