@@ -43,12 +43,13 @@ constexpr std::array<QuotientRow, 12> kQuotientRows = {{
     {_, _, _, _, "({v}*{du}-{u}*{dv})/", Tail::kDenominatorSquared},
 }};
 
+constexpr auto kFirstQuotientRows = FirstRows<4>(kQuotientRows, [](const QuotientRow& row) {
+  return std::array<Want, 4>{row.u, row.v, row.du, row.dv};
+});
+
 const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const ExprString& du,
                              const ExprString& dv) {
-  for (const QuotientRow& row : kQuotientRows) {
-    if (Holds(row.u, u) && Holds(row.v, v) && Holds(row.du, du) && Holds(row.dv, dv)) return row;
-  }
-  return kQuotientRows.back();
+  return kQuotientRows[kFirstQuotientRows[CombinationOf<4>({&u, &v, &du, &dv})]];
 }
 
 // After the recursion, in a frame of its own (noinline): the temporaries of
