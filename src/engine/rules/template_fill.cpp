@@ -34,35 +34,34 @@ bool FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
   out.Clear();
   unsigned signsJoined = 0;
   unsigned endsWithSign = 0;
-  // Held in locals: a store of characters might alias any of them.
   const Pattern::Piece* const endOfSlots = pattern.EndOfSlots();
   const Pattern::Piece* const end = pattern.end();
   const Pattern::Piece* piece = pattern.begin();
-  for (; piece != endOfSlots; ++piece) {
-    const ExprString& text = args.At(piece->place);
-    const std::size_t textLength = text.Length();
-    const std::size_t literalLength = piece->literalLength;
-    if (!out.HasRoomForChunks(Pattern::kLiteralBytes + textLength)) {
-      return FillCutting(budget, out, piece, end, args, signsJoined != 0);
+  {
+    ExprString::ChunkWriter writer(out);
+    for (; piece != endOfSlots; ++piece) {
+      const ExprString& text = args.At(piece->place);
+      const std::size_t textLength = text.Length();
+      const std::size_t literalLength = piece->literalLength;
+      if (!writer.HasRoomFor(Pattern::kLiteralBytes + textLength)) break;
+      signsJoined |= endsWithSign & Bit(piece->beginsWithSign);
+      endsWithSign = Bit(piece->endsWithSign) | (endsWithSign & Bit(literalLength == 0));
+      // First and Last are NUL, no sign, for the empty text.
+      signsJoined |= endsWithSign & Bit(IsSign(text.First()));
+      endsWithSign = Bit(IsSign(text.Last())) | (endsWithSign & Bit(textLength == 0));
+      writer.PutChunk<Pattern::kLiteralBytes>(piece->literal.data(), literalLength);
+      writer.Put(text);
     }
-    signsJoined |= endsWithSign & Bit(piece->beginsWithSign);
-    endsWithSign = Bit(piece->endsWithSign) | (endsWithSign & Bit(literalLength == 0));
-    // First and Last are NUL, no sign, for the empty text.
-    const unsigned textBeginsWithSign = Bit(IsSign(text.First()));
-    const unsigned textEndsWithSign = Bit(IsSign(text.Last()));
-    out.AppendChunk<Pattern::kLiteralBytes>(piece->literal.data(), literalLength);
-    signsJoined |= endsWithSign & textBeginsWithSign;
-    endsWithSign = textEndsWithSign | (endsWithSign & Bit(textLength == 0));
-    out.AppendByChunks(text);
+    // The last piece, when it is a literal alone.
+    if (piece == endOfSlots && piece != end && writer.HasRoomFor(Pattern::kLiteralBytes)) {
+      signsJoined |= endsWithSign & Bit(piece->beginsWithSign);
+      writer.PutChunk<Pattern::kLiteralBytes>(piece->literal.data(), piece->literalLength);
+      ++piece;
+    }
   }
+  // Where room ran short, the rest goes piece by piece.
   if (piece == end) return signsJoined != 0;
-  // The last piece, a literal alone.
-  if (!out.HasRoomForChunks(Pattern::kLiteralBytes)) {
-    return FillCutting(budget, out, piece, end, args, signsJoined != 0);
-  }
-  signsJoined |= endsWithSign & Bit(piece->beginsWithSign);
-  out.AppendChunk<Pattern::kLiteralBytes>(piece->literal.data(), piece->literalLength);
-  return signsJoined != 0;
+  return FillCutting(budget, out, piece, end, args, signsJoined != 0);
 }
 
 }  // namespace derive
