@@ -92,10 +92,12 @@ class ExprString {
     CopyShortOrMove(to, text.data(), taken);
     return fits;
   }
-  // Another text, which must not be this one: by whole chunks when there
-  // is room for them past the result, as there almost always is.
+  // Another text: by whole chunks when there is room for them past the
+  // result, as there almost always is.
   [[nodiscard]] bool Append(const ExprString& text) {
-    if (length_ + text.length_ + kChunkBytes > kCapacity) return Append(text.View());
+    if (&text == this || length_ + text.length_ + kChunkBytes > kCapacity) {
+      return Append(text.View());
+    }
     ChunkWriter(*this).Put(text);
     return true;
   }
