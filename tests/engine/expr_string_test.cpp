@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "derive/expr_string.h"
@@ -63,6 +64,46 @@ TEST(ExprString, GrowingPast255CharactersKeepsTheFirst255AndSaysSo) {
   EXPECT_FALSE(roomForOne.Append('c'));
   EXPECT_EQ(roomForOne.Length(), 255u);
   EXPECT_EQ(roomForOne.Last(), 'b');
+}
+
+// Characters that tell where each one came from.
+std::string Numbered(std::size_t n, char first) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) text += static_cast<char>(first + i % 26);
+  return text;
+}
+
+// Lengths on both sides of where the copies by whole chunks and blocks stop
+// fitting in the buffer.
+constexpr std::size_t kLengths[] = {0, 1, 2, 31, 32, 33, 64, 65, 100, 190, 191, 192, 223, 254, 255};
+
+TEST(ExprString, AppendingATextIsAppendingItsCharacters) {
+  for (const std::size_t have : kLengths) {
+    for (const std::size_t add : kLengths) {
+      ExprString byText(Numbered(have, 'a'));
+      ExprString byChars(Numbered(have, 'a'));
+      const ExprString piece(Numbered(add, 'A'));
+      EXPECT_EQ(byText.Append(piece), byChars.Append(piece.View())) << have << "+" << add;
+      EXPECT_EQ(byText, byChars) << have << "+" << add;
+    }
+    ExprString self(Numbered(have, 'a'));
+    EXPECT_EQ(self.Append(self), 2 * have <= 255);
+    EXPECT_EQ(self, ExprString(Numbered(have, 'a') + Numbered(have, 'a')));
+  }
+}
+
+TEST(ExprString, InsertMovesTheTailWhateverItsLength) {
+  for (const std::size_t length : kLengths) {
+    for (const TextPosition i : {1, 2, 100, 192, 255}) {
+      for (const std::string_view text : {"(", "XY"}) {
+        ExprString s(Numbered(length, 'a'));
+        std::string expected = Numbered(length, 'a');
+        expected.insert(std::min(expected.size(), static_cast<std::size_t>(i - 1)), text);
+        EXPECT_EQ(s.Insert(text, i), expected.size() <= 255) << length << "@" << i;
+        EXPECT_EQ(s, ExprString(expected)) << length << "@" << i;
+      }
+    }
+  }
 }
 
 TEST(ExprString, EqualityIsExactAndCaseSensitive) {

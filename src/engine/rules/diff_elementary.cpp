@@ -25,16 +25,14 @@ std::string_view ArgumentAfter(std::string_view factor, std::string_view name) {
   WrapSum(budget, derivative);
   const Pattern& pattern = derivative == "1" ? rule.whenDerivativeIsOne : rule.otherwise;
   if (!rule.UsesS()) {
-    return FillTemplate(budget, out, pattern,
-                        {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}});
+    return FillTemplate(budget, out, pattern, {{Slot::kA, argument}, {Slot::kD, derivative}});
   }
   const ScratchString normalized(budget);
   (void)normalized->Assign(ArgumentAfter(factor, rule.name));
   if (!rule.keepsArgumentParens) StripOuterParens(budget, *normalized);
   WrapBase(budget, *normalized);
-  return FillTemplate(
-      budget, out, pattern,
-      {{Slot::kA, argument.View()}, {Slot::kD, derivative.View()}, {Slot::kS, normalized->View()}});
+  return FillTemplate(budget, out, pattern,
+                      {{Slot::kA, argument}, {Slot::kD, derivative}, {Slot::kS, *normalized}});
 }
 
 }  // namespace

@@ -67,12 +67,9 @@ const PowerRuleRow& RowFor(Decremented decremented) {
   if (row.decremented == Decremented::kWritten) {
     WrapProductOrPower(budget, base);  // the sum was wrapped above
   }
-  const bool signsJoined =
-      FillTemplate(budget, out, derivative == "1" ? row.whenDerivativeIsOne : row.otherwise,
-                   {{Slot::kD, derivative.View()},
-                    {Slot::kE, exponent.View()},
-                    {Slot::kB, base.View()},
-                    {Slot::kM, decremented->View()}});
+  const bool signsJoined = FillTemplate(
+      budget, out, derivative == "1" ? row.whenDerivativeIsOne : row.otherwise,
+      {{Slot::kD, derivative}, {Slot::kE, exponent}, {Slot::kB, base}, {Slot::kM, *decremented}});
   // An exponent that is no number ends in "-1", after a sign of its own
   // perhaps ("2-" gives "2--1").
   const bool decrementHoldsPair = row.decremented == Decremented::kWritten &&
@@ -88,7 +85,7 @@ const PowerRuleRow& RowFor(Decremented decremented) {
   static constexpr Pattern kWhenDerivativeIsOne = "e^{E}";
   static constexpr Pattern kOtherwise = "{D}*e^{E}";
   return FillTemplate(budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
-                      {{Slot::kD, derivative.View()}, {Slot::kE, exponent.View()}});
+                      {{Slot::kD, derivative}, {Slot::kE, exponent}});
 }
 
 // (B^E)' = E'*B^E*ln(B)
@@ -99,14 +96,14 @@ const PowerRuleRow& RowFor(Decremented decremented) {
   WrapSumOrProduct(budget, exponent);
   static constexpr Pattern kWhenDerivativeIsOne = "{B}^{E}";
   static constexpr Pattern kOtherwise = "{D}*{B}^{E}";
-  const bool signsJoined = FillTemplate(
-      budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
-      {{Slot::kD, derivative.View()}, {Slot::kB, base.View()}, {Slot::kE, exponent.View()}});
+  const bool signsJoined =
+      FillTemplate(budget, out, derivative == "1" ? kWhenDerivativeIsOne : kOtherwise,
+                   {{Slot::kD, derivative}, {Slot::kB, base}, {Slot::kE, exponent}});
   // The logarithm's own parentheses enclose the base; no sign stands at
   // these joins.
   StripOuterParens(budget, base);
   AppendText(budget, out, "*ln(");
-  AppendText(budget, out, base.View());
+  budget.RequireFit(out.Append(base));
   AppendText(budget, out, ")");
   return signsJoined;
 }

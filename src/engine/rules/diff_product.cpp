@@ -59,8 +59,7 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
   WrapSum(budget, derivative);
   const ProductRow& row = ChooseRow(kConstantFactorRows, derivative, derivative);
   if (row.wrapped == Wrapped::kConstant) WrapSum(budget, constant);
-  return FillTemplate(budget, out, row.pattern,
-                      {{Slot::kC, constant.View()}, {Slot::kDw, derivative.View()}});
+  return FillTemplate(budget, out, row.pattern, {{Slot::kC, constant}, {Slot::kDw, derivative}});
 }
 
 [[gnu::noinline]] bool JoinProduct(Budget& budget, ExprString& out, ExprString& u, ExprString& v,
@@ -70,9 +69,8 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
   const ProductRow& row = ChooseRow(kProductRows, du, dv);
   if (row.wrapped == Wrapped::kV || row.wrapped == Wrapped::kVThenU) WrapSum(budget, v);
   if (row.wrapped == Wrapped::kU || row.wrapped == Wrapped::kVThenU) WrapSum(budget, u);
-  return FillTemplate(
-      budget, out, row.pattern,
-      {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
+  return FillTemplate(budget, out, row.pattern,
+                      {{Slot::kU, u}, {Slot::kV, v}, {Slot::kDu, du}, {Slot::kDv, dv}});
 }
 
 }  // namespace

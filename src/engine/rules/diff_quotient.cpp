@@ -43,12 +43,13 @@ constexpr std::array<QuotientRow, 12> kQuotientRows = {{
     {_, _, _, _, "({v}*{du}-{u}*{dv})/", Tail::kDenominatorSquared},
 }};
 
+constexpr auto kFirstQuotientRows = FirstRows<4>(kQuotientRows, [](const QuotientRow& row) {
+  return std::array<Want, 4>{row.u, row.v, row.du, row.dv};
+});
+
 const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const ExprString& du,
                              const ExprString& dv) {
-  for (const QuotientRow& row : kQuotientRows) {
-    if (Holds(row.u, u) && Holds(row.v, v) && Holds(row.du, du) && Holds(row.dv, dv)) return row;
-  }
-  return kQuotientRows.back();
+  return kQuotientRows[kFirstQuotientRows[CombinationOf<4>({&u, &v, &du, &dv})]];
 }
 
 // After the recursion, in a frame of its own (noinline): the temporaries of
@@ -60,14 +61,13 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 
   const QuotientRow& row = ChooseRow(u, v, du, dv);
   const bool signsJoined = FillTemplate(
-      budget, out, row.prefix,
-      {{Slot::kU, u.View()}, {Slot::kV, v.View()}, {Slot::kDu, du.View()}, {Slot::kDv, dv.View()}});
+      budget, out, row.prefix, {{Slot::kU, u}, {Slot::kV, v}, {Slot::kDu, du}, {Slot::kDv, dv}});
   if (row.tail == Tail::kNothing) return signsJoined;
   // The denominator, already wrapped for a sum, stands in front of "^2" as
   // one operand. Every prefix that it follows ends in '/'.
   ExprString& denominator = v;
   WrapProductOrPower(budget, denominator);
-  AppendText(budget, out, denominator.View());
+  budget.RequireFit(out.Append(denominator));
   if (row.tail == Tail::kDenominatorSquared) AppendText(budget, out, "^2");
   return signsJoined;
 }

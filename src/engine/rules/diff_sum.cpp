@@ -34,7 +34,10 @@ void AppendOperator(Budget& budget, ExprString& out, char op, bool& signsJoined)
     return false;
   }
   WrapSum(budget, termDerivative);
-  AppendJoined(budget, out, termDerivative.View(), signsJoined);
+  if (!termDerivative.Empty()) {
+    if (IsSign(out.Last()) && IsSign(termDerivative.First())) signsJoined = true;
+    budget.RequireFit(out.Append(termDerivative));
+  }
   AppendOperator(budget, out, followingOperator, signsJoined);
   return true;
 }

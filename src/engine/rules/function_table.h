@@ -18,10 +18,11 @@ struct FunctionRule {
   Pattern otherwise;
   // arccotanh keeps the argument's enclosing parentheses in S.
   bool keepsArgumentParens = false;
+  // Whether a template names {S}: told once, when the table is compiled,
+  // rather than by a look along the pieces at every use.
+  bool usesS = whenDerivativeIsOne.Uses(Slot::kS) || otherwise.Uses(Slot::kS);
 
-  [[nodiscard]] constexpr bool UsesS() const {
-    return whenDerivativeIsOne.Uses(Slot::kS) || otherwise.Uses(Slot::kS);
-  }
+  [[nodiscard]] constexpr bool UsesS() const { return usesS; }
 };
 
 inline constexpr std::size_t kFunctionCount = 27;

@@ -21,12 +21,26 @@ inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::kNone);
 inline constexpr std::array<std::string_view, kSlotCount> kSlotNames = {
     "A", "D", "S", "u", "v", "du", "dv", "c", "dw", "E", "B", "M"};
 
+// Where a slot's text is held among a template's arguments. The slots
+// that one template names never share a place: {A} {D} {S} for functions,
+// {u} {v} {du} {dv} for products and quotients, {c} {dw} for a constant
+// factor, {E} {D} {B} {M} for powers. The place after the last is the
+// empty text, for a piece that names no slot.
+inline constexpr std::size_t kArgPlaces = 4;
+inline constexpr std::array<std::uint8_t, kSlotCount + 1> kPlaceOfSlot = {
+    0, 1, 2, 0, 1, 2, 3, 0, 1, 0, 2, 3, kArgPlaces};
+[[nodiscard]] constexpr std::size_t PlaceOf(Slot slot) {
+  return kPlaceOfSlot[static_cast<std::size_t>(slot)];
+}
+
 namespace detail {
-// Not constexpr: a template that names no slot, or whose literal text holds
-// a space or two signs in a row, fails to compile here. The clean-up of the
-// sum level relies on the second: only where pieces meet can signs pair.
+// Not constexpr: a template that names no slot, whose literal text holds a
+// space or two signs in a row, or has a literal piece too long for a
+// piece, fails to compile here. The clean-up of the sum level relies on the
+// second: only where pieces meet can signs pair.
 inline void TemplateNamesAnUnknownSlot() {}
 inline void TemplateLiteralNeedsFolding() {}
+inline void TemplateLiteralTooLong() {}
 
 consteval void CheckLiteral(std::string_view literal) {
   for (std::size_t i = 0; i < literal.size(); ++i) {
@@ -37,12 +51,22 @@ consteval void CheckLiteral(std::string_view literal) {
 }  // namespace detail
 
 // A template such as "{v}*{du}+{u}", read when the program is compiled into
-// literal pieces, each followed by the slot written after it.
+// literal pieces, each followed by the slot written after it; only the last
+// piece may name none. A literal is held in the piece itself, in a buffer
+// that may be copied whole, with what its joins need to know of its signs.
 class Pattern {
  public:
+  static constexpr std::size_t kLiteralBytes = 16;
   struct Piece {
-    std::string_view literal;
+    std::array<char, kLiteralBytes> literal{};
+    std::uint8_t literalLength = 0;
     Slot slot = Slot::kNone;
+    std::uint8_t place = kArgPlaces;  // PlaceOf(slot)
+    bool beginsWithSign = false;      // false for the empty literal
+    bool endsWithSign = false;
+    [[nodiscard]] constexpr std::string_view Literal() const {
+      return {literal.data(), literalLength};
+    }
   };
   static constexpr std::size_t kMostPieces = 8;
 
@@ -54,15 +78,12 @@ class Pattern {
     for (std::size_t open = text.find('{'); open != std::string_view::npos;
          open = text.find('{', literal)) {
       const std::size_t close = text.find('}', open);
-      detail::CheckLiteral(text.substr(literal, open - literal));
-      pieces_[count_++] = {text.substr(literal, open - literal),
-                           SlotNamed(text.substr(open + 1, close - open - 1))};
+      AddPiece(text.substr(literal, open - literal),
+               SlotNamed(text.substr(open + 1, close - open - 1)));
       literal = close + 1;
     }
-    if (literal < text.size()) {
-      detail::CheckLiteral(text.substr(literal));
-      pieces_[count_++] = {text.substr(literal), Slot::kNone};
-    }
+    slotPieces_ = count_;
+    if (literal < text.size()) AddPiece(text.substr(literal), Slot::kNone);
   }
 
   [[nodiscard]] constexpr bool Uses(Slot slot) const {
@@ -74,6 +95,9 @@ class Pattern {
   [[nodiscard]] constexpr std::string_view Text() const { return text_; }
   [[nodiscard]] constexpr const Piece* begin() const { return pieces_.data(); }
   [[nodiscard]] constexpr const Piece* end() const { return pieces_.data() + count_; }
+  // The end of the pieces that name a slot: the last piece when it names
+  // none, else end().
+  [[nodiscard]] constexpr const Piece* EndOfSlots() const { return pieces_.data() + slotPieces_; }
 
  private:
   static consteval Slot SlotNamed(std::string_view name) {
@@ -83,26 +107,54 @@ class Pattern {
     detail::TemplateNamesAnUnknownSlot();
     return Slot::kNone;
   }
+  consteval void AddPiece(std::string_view literal, Slot slot) {
+    detail::CheckLiteral(literal);
+    if (literal.size() > kLiteralBytes) detail::TemplateLiteralTooLong();
+    const auto sign = [](char c) { return c == '+' || c == '-'; };
+    Piece& piece = pieces_[count_++];
+    for (std::size_t i = 0; i < literal.size(); ++i) piece.literal[i] = literal[i];
+    piece.literalLength = static_cast<std::uint8_t>(literal.size());
+    piece.slot = slot;
+    piece.place = static_cast<std::uint8_t>(PlaceOf(slot));
+    piece.beginsWithSign = !literal.empty() && sign(literal.front());
+    piece.endsWithSign = !literal.empty() && sign(literal.back());
+  }
 
   std::string_view text_;
   std::array<Piece, kMostPieces> pieces_{};
   std::uint8_t count_ = 0;
+  std::uint8_t slotPieces_ = 0;
 };
 
 // The text that fills one slot.
 struct TemplateArg {
+  TemplateArg() = default;
+  TemplateArg(Slot forSlot, const ExprString& filling) : slot(forSlot), text(&filling) {}
   Slot slot = Slot::kNone;
-  std::string_view text;
+  const ExprString* text = nullptr;
 };
 
-// The texts of a template's slots; templates name at most four. Passed by
-// value and held as members, not as a list: a list is an array in the
-// caller's frame, which costs every join a stack canary.
-struct TemplateArgs {
+// The texts of a template's slots, each in the place of its slot; templates
+// name at most four. A place given no text holds the empty text.
+class TemplateArgs {
+ public:
   // NOLINTNEXTLINE(google-explicit-constructor): written as a braced list
-  TemplateArgs(TemplateArg a, TemplateArg b = {}, TemplateArg c = {}, TemplateArg d = {})
-      : first(a), second(b), third(c), fourth(d) {}
-  TemplateArg first, second, third, fourth;
+  TemplateArgs(TemplateArg a, TemplateArg b = {}, TemplateArg c = {}, TemplateArg d = {}) {
+    Place(a);
+    Place(b);
+    Place(c);
+    Place(d);
+  }
+  [[nodiscard]] const ExprString& At(std::size_t place) const { return *texts_[place]; }
+
+ private:
+  void Place(const TemplateArg& arg) {
+    if (arg.text != nullptr) texts_[PlaceOf(arg.slot)] = arg.text;
+  }
+
+  static const ExprString kNoText;
+  std::array<const ExprString*, kArgPlaces + 1> texts_ = {&kNoText, &kNoText, &kNoText, &kNoText,
+                                                          &kNoText};
 };
 
 // out becomes `pattern` with every slot replaced by the text given for it;
@@ -111,6 +163,6 @@ struct TemplateArgs {
 // signs met where one piece joins the next, the only place where a result
 // made of pieces free of sign pairs can hold one.
 [[nodiscard]] bool FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
-                                TemplateArgs args);
+                                const TemplateArgs& args);
 
 }  // namespace derive
