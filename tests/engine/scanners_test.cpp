@@ -36,6 +36,11 @@ TEST_F(Scanners, ScanSumTermKeepsNumbersAndSignsTogether) {
                                {"x)+x", "x", 2, '\0'},
                                {"x-", "x", 2, '-'},
                                {"2E-", "2E-", 4, '\0'},
+                               {"2E-3E-4", "2E-3E", 6, '-'},
+                               {"1.2.3E-4+x", "1.2.3E-4", 9, '+'},
+                               {"(x)2E-1+x", "(x)2E-1", 8, '+'},
+                               {"x*2E+1-x", "x*2E+1", 7, '-'},
+                               {")2E-1+x", ")2E-1", 6, '+'},
                                {full, full, 256, '\0'}}) {
     TextPosition stop = -1;
     ExprString term;
