@@ -106,7 +106,7 @@ using detail::kMostScanStack;
 [[gnu::noinline]] bool ScannedTopLevelSum(Budget& budget, const ExprString& s) {
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
+  if (!byte_search::HoldsEither(s, '+', '-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
   ScanSumTermStop(budget, s.View(), stop);
@@ -131,7 +131,7 @@ bool detail::ScanForTopLevelProduct(Budget& budget, const ExprString& s) {
   }
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!byte_search::HoldsEither(s.View(), '*', '/')) return false;
+  if (!byte_search::HoldsEither(s, '*', '/')) return false;
   return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
@@ -141,7 +141,7 @@ bool detail::ScanForTopLevelPower(Budget& budget, const ExprString& s) {
   }
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!byte_search::Holds(s.View(), '^')) return false;
+  if (!byte_search::Holds(s, '^')) return false;
   return StopsEarly(budget, '^', s);
 }
 

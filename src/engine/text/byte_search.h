@@ -5,6 +5,12 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "derive/expr_string.h"
+
 // Searches of short texts, eight characters at a time: each step loads a
 // 64-bit word and compares all its bytes at once. Only whole words inside
 // the text are loaded; the last few characters are tested one by one.
@@ -50,6 +56,45 @@ inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 }
 
 [[nodiscard]] inline bool Holds(std::string_view text, char c) { return HoldsEither(text, c, c); }
+
+#if defined(__SSE2__)
+// Sixteen characters at a time for the texts the engine holds: a text's
+// buffer has room behind its last character, so a text of up to sixteen is
+// read as one block whatever its length, and the bits of the characters
+// behind it are dropped. No branch on the length, as the loop above takes.
+inline constexpr std::size_t kBlock = 16;
+static_assert(ExprString::kCapacity >= kBlock);
+
+// One bit for each of the sixteen characters at `p` that is `a` or `b`.
+[[nodiscard, gnu::always_inline]] inline std::uint32_t EitherInBlock(const char* p, char a,
+                                                                     char b) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(a)),
+                                      _mm_cmpeq_epi8(block, _mm_set1_epi8(b)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(either));
+}
+
+// Inline at every call, where the characters looked for are known: a call
+// of its own would cost more than the search.
+[[nodiscard, gnu::always_inline]] inline bool HoldsEither(const ExprString& s, char a, char b) {
+  const char* const chars = s.View().data();
+  const std::size_t length = s.Length();
+  if (length <= kBlock) return (EitherInBlock(chars, a, b) & ((1U << length) - 1)) != 0;
+  // whole blocks inside the text, then the block of its last sixteen
+  for (std::size_t i = 0; i + kBlock < length; i += kBlock) {
+    if (EitherInBlock(chars + i, a, b) != 0) return true;
+  }
+  return EitherInBlock(chars + length - kBlock, a, b) != 0;
+}
+#else
+[[nodiscard]] inline bool HoldsEither(const ExprString& s, char a, char b) {
+  return HoldsEither(s.View(), a, b);
+}
+#endif
+
+[[nodiscard, gnu::always_inline]] inline bool Holds(const ExprString& s, char c) {
+  return HoldsEither(s, c, c);
+}
 
 // Whether `text` holds a space, or a '+' or '-' right after a '+' or '-'.
 [[nodiscard]] inline bool HoldsSpaceOrSignPair(std::string_view text) {
