@@ -74,17 +74,24 @@ static_assert(ExprString::kCapacity >= kBlock);
   return static_cast<std::uint32_t>(_mm_movemask_epi8(either));
 }
 
-// Inline at every call, where the characters looked for are known: a call
-// of its own would cost more than the search.
-[[nodiscard, gnu::always_inline]] inline bool HoldsEither(const ExprString& s, char a, char b) {
+// A text longer than a block, out of line: most texts are shorter.
+[[gnu::noinline]] inline bool HoldsEitherPastABlock(const ExprString& s, char a, char b) {
   const char* const chars = s.View().data();
   const std::size_t length = s.Length();
-  if (length <= kBlock) return (EitherInBlock(chars, a, b) & ((1U << length) - 1)) != 0;
   // whole blocks inside the text, then the block of its last sixteen
   for (std::size_t i = 0; i + kBlock < length; i += kBlock) {
     if (EitherInBlock(chars + i, a, b) != 0) return true;
   }
   return EitherInBlock(chars + length - kBlock, a, b) != 0;
+}
+
+// Small, so that it is inlined where the characters looked for are known;
+// not forced inline, which in an unoptimized build would put its vectors
+// into the frames of the recursion that calls it.
+[[nodiscard]] inline bool HoldsEither(const ExprString& s, char a, char b) {
+  const std::size_t length = s.Length();
+  if (length > kBlock) return HoldsEitherPastABlock(s, a, b);
+  return (EitherInBlock(s.View().data(), a, b) & ((1U << length) - 1)) != 0;
 }
 #else
 [[nodiscard]] inline bool HoldsEither(const ExprString& s, char a, char b) {
@@ -92,9 +99,7 @@ static_assert(ExprString::kCapacity >= kBlock);
 }
 #endif
 
-[[nodiscard, gnu::always_inline]] inline bool Holds(const ExprString& s, char c) {
-  return HoldsEither(s, c, c);
-}
+[[nodiscard]] inline bool Holds(const ExprString& s, char c) { return HoldsEither(s, c, c); }
 
 // Sixteen characters of a held text at once, asked which of them equal a
 // character: bit k of the answer stands for the character k places after
