@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "derive/expr_string.h"
+
 namespace derive::byte_search {
 namespace {
 
@@ -25,7 +27,7 @@ bool HoldsSpaceOrSignPairOneByOne(const std::string& text) {
 // a word, the step from one word to the next and the tail are where a
 // word-at-a-time search goes wrong.
 TEST(ByteSearch, AgreesWithACharacterByCharacterSearch) {
-  for (std::size_t length = 0; length <= 26; ++length) {
+  for (std::size_t length = 0; length <= 40; ++length) {
     const std::string plain(length, 'x');
     for (std::size_t at = 0; at <= length; ++at) {
       for (const char first : {'+', '-', ' ', '*', 'y'}) {
@@ -40,9 +42,24 @@ TEST(ByteSearch, AgreesWithACharacterByCharacterSearch) {
           EXPECT_EQ(HoldsEither(text, '+', '-'), HoldsEitherOneByOne(text, '+', '-'));
           EXPECT_EQ(HoldsEither(text, '*', '/'), HoldsEitherOneByOne(text, '*', '/'));
           EXPECT_EQ(Holds(text, 'y'), HoldsEitherOneByOne(text, 'y', 'y'));
+          const ExprString held(text);
+          EXPECT_EQ(HoldsEither(held, '+', '-'), HoldsEitherOneByOne(text, '+', '-'));
+          EXPECT_EQ(HoldsEither(held, '*', '/'), HoldsEitherOneByOne(text, '*', '/'));
+          EXPECT_EQ(Holds(held, 'y'), HoldsEitherOneByOne(text, 'y', 'y'));
         }
       }
     }
+  }
+}
+
+// A held text is read in blocks that may reach past its end, into what the
+// buffer held before: none of that counts.
+TEST(ByteSearch, AHeldTextEndsAtItsLength) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    ExprString held(std::string(40, '+'));
+    ASSERT_TRUE(held.Assign(std::string(length, 'x')));
+    EXPECT_FALSE(HoldsEither(held, '+', '-')) << length;
+    EXPECT_FALSE(Holds(held, '+')) << length;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "scan/predicates.h"
 #include "scan/scanners.h"
@@ -9,6 +11,14 @@
 
 namespace derive {
 namespace {
+
+// Pieces joined one by one: GCC warns falsely of an overlap when long
+// strings are joined with '+'.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text.append(piece);
+  return text;
+}
 
 class Scanners : public ::testing::Test {
  protected:
@@ -36,6 +46,11 @@ TEST_F(Scanners, ScanSumTermKeepsNumbersAndSignsTogether) {
                                {"x)+x", "x", 2, '\0'},
                                {"x-", "x", 2, '-'},
                                {"2E-", "2E-", 4, '\0'},
+                               {"2E-3E-4", "2E-3E", 6, '-'},
+                               {"1.2.3E-4+x", "1.2.3E-4", 9, '+'},
+                               {"(x)2E-1+x", "(x)2E-1", 8, '+'},
+                               {"x*2E+1-x", "x*2E+1", 7, '-'},
+                               {")2E-1+x", ")2E-1", 6, '+'},
                                {full, full, 256, '\0'}}) {
     TextPosition stop = -1;
     ExprString term;
@@ -122,23 +137,27 @@ struct PredicateCase {
 };
 
 TEST_F(Scanners, PredicatesFindOperatorsOutsideParenthesesThatAreNotLast) {
-  for (const PredicateCase& c : {PredicateCase{"x+1", true, false, false},
-                                 {"x", false, false, false},
-                                 {"(x+1)", false, false, false},
-                                 {"x*(1+x)", false, true, false},
-                                 {"x^-2", false, false, true},
-                                 {"x-", false, false, false},
-                                 {"-sin(x)", true, false, false},
-                                 {"-1", true, false, false},
-                                 {"x*2", false, true, false},
-                                 {"x/2", false, true, false},
-                                 {"2*(x+1)", false, true, false},
-                                 {"(2*x)", false, false, false},
-                                 {"x^2", false, false, true},
-                                 {"x*", false, false, false},
-                                 {"(x^2)", false, false, false},
-                                 {"x^", false, false, false},
-                                 {"", false, false, false}}) {
+  for (const PredicateCase& c :
+       {PredicateCase{"x+1", true, false, false},
+        {"x", false, false, false},
+        {"(x+1)", false, false, false},
+        {"x*(1+x)", false, true, false},
+        {"x^-2", false, false, true},
+        {"x-", false, false, false},
+        {"-sin(x)", true, false, false},
+        {"-1", true, false, false},
+        {"x*2", false, true, false},
+        {"x/2", false, true, false},
+        {"2*(x+1)", false, true, false},
+        {"(2*x)", false, false, false},
+        {"x^2", false, false, true},
+        {"x*", false, false, false},
+        {"(x^2)", false, false, false},
+        {"x^", false, false, false},
+        {"", false, false, false},
+        // nested deeper than a block of sixteen is wide
+        {Joined({std::string(18, '('), "x", std::string(18, ')'), "-x"}), true, false, false},
+        {Joined({std::string(18, '('), "x-", std::string(17, ')')}), false, false, false}}) {
     const ExprString s(c.text);
     EXPECT_EQ(HasTopLevelSum(budget, s), c.sum) << c.text;
     EXPECT_EQ(HasTopLevelProduct(budget, s), c.product) << c.text;
@@ -182,7 +201,21 @@ TEST_F(Scanners, PredicatesAnswerAlikeWithAndWithoutRoomToSpare) {
         {"(" + letters + "-" + letters + ")*" + letters + "-x", true, true, false},
         {"(" + letters + "^" + letters + ")/" + letters, false, true, false},
         {std::string(200, 'x') + "-x", true, false, false},
-        {std::string(200, 'x') + "^x", false, false, true}}) {
+        {std::string(200, 'x') + "^x", false, false, true},
+        // across the edges of sixteen-character blocks, a group ending in the
+        // next block
+        {Joined({letters, letters.substr(0, 7), "+x"}), true, false, false},
+        {Joined({letters, letters, "+x"}), true, false, false},
+        {Joined({letters, letters.substr(0, 7), "*-x"}), false, true, false},
+        {Joined({"(", letters, letters, ")+x"}), true, false, false},
+        {Joined({"(", letters, letters, "+x"}), false, false, false},
+        // at the end of a full buffer, where the last block begins early
+        {Joined({std::string(245, 'x'), ")+x"}), true, false, false},
+        {Joined({"(", std::string(243, 'x'), ")+x"}), true, false, false},
+        {Joined({"(", std::string(238, 'x'), ")(x)-x"}), true, false, false},
+        {Joined({"(", std::string(238, 'x'), "(x)-x)"}), false, false, false},
+        {Joined({std::string(250, 'x'), "*-x"}), false, true, false},
+        {Joined({std::string(250, 'x'), "2E-3"}), false, false, false}}) {
     const ExprString s(c.text);
     Budget roomy;
     Budget tight;

@@ -52,12 +52,16 @@ TEST_F(TextUtils, NormalizeSigns) {
               {"-+-x", "x"},
               {"x-+-+-2", "x-2"},
               {"2*-+-x", "2*+x"},
-              // Runs found eight characters at a time: within a word, across
-              // the edge of one and in the tail, with the text between
-              // them kept.
+              // Runs found sixteen characters at a time: within a block,
+              // across the edge of one and in the last, with the text
+              // between them kept.
               {"abcdefg+-x", "abcdefg-x"},
               {"abcdefgh--x", "abcdefgh+x"},
               {"abcdefghijklmno -+ x-y", "abcdefghijklmno-x-y"},
+              {"abcdefghijklmno+-x", "abcdefghijklmno-x"},
+              {"abcdefghijklmnop--x", "abcdefghijklmnop+x"},
+              {"abcdefghijklmnopqrstuvwxyzabcde+ -x", "abcdefghijklmnopqrstuvwxyzabcde-x"},
+              {std::string(250, 'x') + "+-y", std::string(250, 'x') + "-y"},
               {"a b+c -d--e", "ab+c-d+e"}},
              [](ExprString& s) { EXPECT_TRUE(NormalizeSigns(s)); });
 }

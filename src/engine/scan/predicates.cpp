@@ -28,51 +28,43 @@ bool StopsEarly(Budget& budget, char op, const ExprString& s) {
 // may take: there only the scan can tell.
 enum class SumAnswer : std::uint8_t { kNo, kYes, kAskTheScan };
 
-SumAnswer AnswerFromParensAndSigns(std::string_view s) {
+using byte_search::HeldBlock;
+
+// The sixteen characters of a block are read at once, and which of them
+// stand outside all groups is worked out from the parentheses before them.
+SumAnswer AnswerFromParensAndSigns(const ExprString& s) {
+  const std::string_view chars = s.View();
+  const std::size_t length = chars.size();
+  // The answer when the scan stops at chars[i].
+  const auto stopAt = [&](std::size_t i) {
+    if (chars[i] != ')' && i > 0 && chars[i - 1] == 'E') return SumAnswer::kAskTheScan;
+    return i + 1 < length ? SumAnswer::kYes : SumAnswer::kNo;
+  };
+  // A ')' at the start is passed over and closes nothing.
+  std::size_t at = s.First() == ')' ? 1 : 0;
   int depth = 0;
-  const auto stopsAt = [&](std::size_t i) {
-    return i + 1 < s.size() ? SumAnswer::kYes : SumAnswer::kNo;
-  };
-  // Whether the character at i (0-based), a parenthesis or a sign, settles
-  // the answer.
-  const auto settles = [&](std::size_t i, SumAnswer& answer) {
-    const char c = s[i];
-    if (c == '(') {
-      ++depth;
-      return false;
+  std::uint32_t unaryBefore = 0;  // whether the character before `at` is '*', '/' or '^'
+  while (at < length) {
+    const HeldBlock block(s, at, length);
+    const std::uint32_t closes = block.Equal(')');
+    const std::uint32_t unary = block.Equal('*') | block.Equal('/') | block.Equal('^');
+    const std::uint32_t afterUnary = (unary << 1) | (unaryBefore << (at - block.Start()));
+    const std::uint32_t signs = (block.Equal('+') | block.Equal('-')) & ~afterUnary;
+    int depthAtStart = depth;
+    if (block.Start() < at) {
+      // At the very end of the buffer the block begins before `at`: the
+      // parentheses it holds there were counted already.
+      const std::uint32_t counted = ~block.Stretch() & ((1U << (at - block.Start())) - 1);
+      depthAtStart -= std::popcount(block.Equal('(') & counted) - std::popcount(closes & counted);
     }
-    if (depth > 0) {
-      if (c == ')') --depth;
-      return false;
-    }
-    if (c == ')') {
-      if (i == 0) return false;  // one at the start is passed over
-      answer = stopsAt(i);
-      return true;
-    }
-    const char before = i > 0 ? s[i - 1] : '\0';
-    if (before == '*' || before == '/' || before == '^') return false;
-    answer = before == 'E' ? SumAnswer::kAskTheScan : stopsAt(i);
-    return true;
-  };
-  SumAnswer answer = SumAnswer::kNo;
-  std::size_t i = 0;
-  if constexpr (byte_search::kWordAtATime) {
-    for (; i + 8 <= s.size(); i += 8) {
-      const std::uint64_t word = byte_search::WordAt(s.data() + i);
-      for (std::uint64_t marks =
-               byte_search::EqualBytes(word, '(') | byte_search::EqualBytes(word, ')') |
-               byte_search::EqualBytes(word, '+') | byte_search::EqualBytes(word, '-');
-           marks != 0; marks &= marks - 1) {
-        if (settles(i + static_cast<std::size_t>(std::countr_zero(marks)) / 8, answer)) {
-          return answer;
-        }
-      }
-    }
-  }
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if ((c == '(' || c == ')' || c == '+' || c == '-') && settles(i, answer)) return answer;
+    const HeldBlock::Nesting nesting = block.NestingFrom(depthAtStart);
+    // Up to the first of them, no ')' has closed a group that was not open.
+    const std::uint32_t stops = (closes | signs) & nesting.outside & block.Stretch();
+    if (stops != 0)
+      return stopAt(block.Start() + static_cast<std::size_t>(std::countr_zero(stops)));
+    depth = depthAtStart + nesting.change;
+    unaryBefore = (unary >> (HeldBlock::kWidth - 1)) & 1U;
+    at = block.Start() + HeldBlock::kWidth;
   }
   // no stop inside the text: the scan ends behind it, or behind the groups
   // left open
@@ -106,7 +98,7 @@ using detail::kMostScanStack;
 [[gnu::noinline]] bool ScannedTopLevelSum(Budget& budget, const ExprString& s) {
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!byte_search::HoldsEither(s.View(), '+', '-')) return false;
+  if (!byte_search::HoldsEither(s, '+', '-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
   ScanSumTermStop(budget, s.View(), stop);
@@ -119,7 +111,7 @@ bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
   // The text holds a sign (HasTopLevelSum has looked) whenever the scan
   // could not fail: the guard on entry would pass then.
   if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
-    const SumAnswer answer = AnswerFromParensAndSigns(s.View());
+    const SumAnswer answer = AnswerFromParensAndSigns(s);
     if (answer != SumAnswer::kAskTheScan) return answer == SumAnswer::kYes;
   }
   return ScannedTopLevelSum(budget, s);
@@ -131,7 +123,7 @@ bool detail::ScanForTopLevelProduct(Budget& budget, const ExprString& s) {
   }
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!byte_search::HoldsEither(s.View(), '*', '/')) return false;
+  if (!byte_search::HoldsEither(s, '*', '/')) return false;
   return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
@@ -141,7 +133,7 @@ bool detail::ScanForTopLevelPower(Budget& budget, const ExprString& s) {
   }
   const StackCharge charge(budget, stack_charges::kPredicate);
   if (!budget.GuardPasses()) return false;
-  if (!byte_search::Holds(s.View(), '^')) return false;
+  if (!byte_search::Holds(s, '^')) return false;
   return StopsEarly(budget, '^', s);
 }
 

@@ -24,7 +24,7 @@ namespace detail {
 // text is answered here, without the routine's frame.
 [[nodiscard]] inline bool HasTopLevelSum(Budget& budget, const ExprString& s) {
   if (budget.GuardWouldPass(stack_charges::kPredicate, 0) &&
-      !byte_search::HoldsEither(s.View(), '+', '-')) {
+      !byte_search::HoldsEither(s, '+', '-')) {
     return false;
   }
   return detail::ScanForTopLevelSum(budget, s);

@@ -1,5 +1,9 @@
 #include "scan/scanners.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "text/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
@@ -19,137 +23,175 @@ int GroupDepthAllowed(const Budget& budget) {
   return static_cast<int>((Budget::kMostReservedStack - reserved) / stack_charges::kGroupSkip);
 }
 
-// The position of a left-to-right pass over a text, read in place. Outside
-// parentheses every character is shown to the scanner's test; a '(' opens a
-// group that is skipped to its matching ')'.
-class Scan {
- public:
-  Scan(Budget& budget, std::string_view text, TextPosition start)
-      : budget_(budget),
-        chars_(text.data()),
-        length_(static_cast<TextPosition>(text.size())),
-        p_(start) {}
+// What a scan does with a character outside all groups. Most characters it
+// passes over; the table tells the others apart in one look.
+enum class Role : std::uint8_t { kPass, kOpen, kClose, kSign, kProduct, kQuotient, kPower };
 
-  [[nodiscard]] bool AtEnd() const { return p_ > length_; }
-  [[nodiscard]] char C() const { return chars_[p_ - 1]; }
-  [[nodiscard]] char Before() const { return p_ > 1 ? chars_[p_ - 2] : '\0'; }
-  [[nodiscard]] TextPosition P() const { return p_; }
-  // The deepest nesting of groups skipped so far.
-  [[nodiscard]] int DeepestGroup() const { return deepest_; }
-  void Advance() { ++p_; }
+constexpr std::array<Role, 256> kRoles = [] {
+  std::array<Role, 256> roles{};
+  roles['('] = Role::kOpen;
+  roles[')'] = Role::kClose;
+  roles['+'] = Role::kSign;
+  roles['-'] = Role::kSign;
+  roles['*'] = Role::kProduct;
+  roles['/'] = Role::kQuotient;
+  roles['^'] = Role::kPower;
+  return roles;
+}();
 
-  // With C on a '(', moves past the ')' that closes it; false when the text
-  // ends first, leaving the position one behind the text for each group left
-  // open, or when the nesting exhausts the stack budget (the derivation has
-  // then failed).
-  bool SkipGroup() {
-    const int allowed = GroupDepthAllowed(budget_);
-    int depth = 0;
-    for (; p_ <= length_; ++p_) {
-      const char c = chars_[p_ - 1];
-      if (c == '(') {
-        if (++depth > deepest_) deepest_ = depth;
-        if (depth > allowed) {
-          budget_.FailOnStack();
-          return false;
-        }
-      } else if (c == ')' && --depth == 0) {
-        ++p_;
-        return true;
-      }
-    }
-    p_ = length_ + depth;
-    return false;
-  }
+Role RoleOf(char c) { return kRoles[static_cast<unsigned char>(c)]; }
 
-  // Passes over a number: digits, a point and digits, then 'E', an optional
-  // sign and digits. Only a capital 'E' continues a number.
-  void SkipNumber() {
-    while (!AtEnd() && IsDigit(C())) Advance();
-    if (!AtEnd() && C() == '.') {
-      Advance();
-      while (!AtEnd() && IsDigit(C())) Advance();
-    }
-    if (!AtEnd() && C() == 'E') {
-      Advance();
-      if (!AtEnd() && IsSign(C())) Advance();
-      while (!AtEnd() && IsDigit(C())) Advance();
-    }
-  }
-
- private:
-  Budget& budget_;
-  const char* chars_;
-  TextPosition length_;
-  TextPosition p_;
-  int deepest_ = 0;
+// Where the group opened by the '(' at text[open] ends, as a scan sees it.
+struct GroupEnd {
+  bool closed = false;
+  // 1-based: behind the closing ')'; when open, one behind the text for each
+  // group left open; on a stack failure, the '(' that went too deep.
+  TextPosition position = 0;
+  int deepest = 0;  // the deepest nesting skipped in this scan so far
 };
 
-// Notes a top-level '*', '/' or '^' at `p` when it is the first of its kind.
-void NoteOperator(TopLevelSurvey& survey, char c, TextPosition p) {
-  TextPosition* first = nullptr;
-  if (c == '*') first = &survey.productStop;
-  if (c == '/') first = &survey.quotientStop;
-  if (c == '^') first = &survey.powerStop;
-  if (first != nullptr && *first == 0) *first = p;
-}
-
-// The stop of the first top-level `op`.
-TextPosition StopAtOperator(Budget& budget, char op, std::string_view text, TextPosition start) {
-  Scan scan(budget, text, start);
-  if (scan.AtEnd()) return start + 1;
-  while (!scan.AtEnd()) {
-    const char c = scan.C();
-    if (c == op) return scan.P();
+// Each level of nesting charges a group skip's frame to the stack budget,
+// so a nesting deeper than the budget allows fails the derivation. Inline:
+// most groups are a few characters long, shorter than a call of their own.
+[[gnu::always_inline]] inline GroupEnd SkipGroup(Budget& budget, std::string_view text,
+                                                 std::size_t open, int deepest) {
+  const std::uint32_t reserved = budget.ReservedStack();
+  const std::uint32_t room =
+      reserved > Budget::kMostReservedStack ? 0 : Budget::kMostReservedStack - reserved;
+  int depth = 0;
+  for (std::size_t at = open; at < text.size(); ++at) {
+    const char c = text[at];
     if (c == '(') {
-      if (!scan.SkipGroup()) return scan.P() + 1;
-    } else {
-      scan.Advance();
+      ++depth;
+      if (depth > deepest) deepest = depth;
+      if (static_cast<std::uint32_t>(depth) * stack_charges::kGroupSkip > room) {
+        budget.FailOnStack();
+        return {false, static_cast<TextPosition>(at + 1), deepest};
+      }
+    } else if (c == ')' && --depth == 0) {
+      return {true, static_cast<TextPosition>(at + 2), deepest};
     }
   }
-  return scan.P();
+  return {false, static_cast<TextPosition>(text.size()) + depth, deepest};
+}
+
+void SkipDigits(std::string_view text, std::size_t& at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+}
+
+// Where the number that takes the sign at text[sign] ends, when a scan
+// standing at text[from] passes over one: digits, a point and digits, then
+// 'E', a sign and digits; 0 when the sign is no number's. Between the two
+// stand only characters that the scan passes over.
+std::size_t EndOfNumberTakingSign(std::string_view text, std::size_t from, std::size_t sign) {
+  std::size_t at = from;
+  while (at < sign) {
+    if (!IsDigit(text[at])) {
+      ++at;
+      continue;
+    }
+    SkipDigits(text, at);
+    if (text[at] == '.') SkipDigits(text, ++at);
+    if (text[at] != 'E') continue;
+    if (++at == sign) {
+      SkipDigits(text, ++at);
+      return at;
+    }
+    SkipDigits(text, at);
+  }
+  return 0;
+}
+
+// Notes a top-level '*', '/' or '^' at `p` when it is the first of its kind.
+void NoteOperator(TopLevelSurvey& survey, Role role, TextPosition p) {
+  TextPosition& first = role == Role::kProduct    ? survey.productStop
+                        : role == Role::kQuotient ? survey.quotientStop
+                                                  : survey.powerStop;
+  if (first == 0) first = p;
+}
+
+// The stop of the first top-level `op`: a '(' opens a group that is skipped
+// whole, every other character is passed over.
+TextPosition StopAtOperator(Budget& budget, char op, std::string_view text, TextPosition start) {
+  const std::size_t length = text.size();
+  if (start > static_cast<TextPosition>(length)) return start + 1;
+  int deepest = 0;
+  for (auto at = static_cast<std::size_t>(start - 1); at < length; ++at) {
+    const char c = text[at];
+    if (c == op) return static_cast<TextPosition>(at + 1);
+    if (c != '(') continue;
+    const GroupEnd group = SkipGroup(budget, text, at, deepest);
+    if (!group.closed) return group.position + 1;
+    deepest = group.deepest;
+    at = static_cast<std::size_t>(group.position - 2);  // the ')'
+  }
+  return static_cast<TextPosition>(length) + 1;
 }
 
 // The stop of the first top-level '+' or '-' that is an operator, or of a
 // ')' that closes no group (except one at the start, which is passed over).
-// With a survey, it also notes the first top-level '*', '/' and '^' that it
+// It also notes in `survey` the first top-level '*', '/' and '^' that it
 // passes and the deepest group it skips.
+//
+// Numbers are passed over like names, but a number takes a sign after its
+// 'E' ("2E-3"): at a sign after an 'E' the characters since the scan last
+// stood on one of its own are read again, as numbers, to tell.
 TextPosition StopAtSumOperator(Budget& budget, std::string_view text, TextPosition start, char& op,
-                               TopLevelSurvey* survey = nullptr) {
+                               TopLevelSurvey& survey) {
   op = '\0';
-  Scan scan(budget, text, start);
-  if (scan.AtEnd()) return start + 1;
-  while (!scan.AtEnd()) {
-    const char c = scan.C();
-    // Letters and '^' are the only characters above the digits that matter.
-    if (c > '9') {
-      if (c == '^' && survey != nullptr) NoteOperator(*survey, c, scan.P());
-      scan.Advance();
+  const std::size_t length = text.size();
+  if (start > static_cast<TextPosition>(length)) return start + 1;
+  auto at = static_cast<std::size_t>(start - 1);
+  if (text[at] == ')') ++at;
+  std::size_t stood = at;  // where the scan last stood on a character of its own
+  for (; at < length; ++at) {
+    const char c = text[at];
+    const Role role = RoleOf(c);
+    if (role == Role::kPass) continue;
+    if (role >= Role::kProduct) {
+      NoteOperator(survey, role, static_cast<TextPosition>(at + 1));
+      stood = at + 1;
       continue;
     }
-    if (c == ')' && scan.P() > start) return scan.P();
-    if (IsSign(c) && !IsUnaryPrefix(scan.Before())) {
-      op = c;
-      return scan.P();
+    if (role == Role::kOpen) {
+      const GroupEnd group = SkipGroup(budget, text, at, survey.deepestGroup);
+      survey.deepestGroup = group.deepest;
+      if (!group.closed) return group.position + 1;
+      at = static_cast<std::size_t>(group.position - 2);  // the ')'
+      stood = at + 1;
+      continue;
     }
-    if (c == '(') {
-      const bool closed = scan.SkipGroup();
-      if (survey != nullptr) survey->deepestGroup = scan.DeepestGroup();
-      if (!closed) return scan.P() + 1;
-    } else if (IsDigit(c)) {
-      scan.SkipNumber();
-    } else {
-      if (survey != nullptr) NoteOperator(*survey, c, scan.P());
-      scan.Advance();
+    if (role == Role::kClose) return static_cast<TextPosition>(at + 1);
+    const char before = at > 0 ? text[at - 1] : '\0';
+    if (IsUnaryPrefix(before)) {
+      stood = at + 1;
+      continue;
     }
+    if (before == 'E') {
+      const std::size_t numberEnd = EndOfNumberTakingSign(text, stood, at);
+      if (numberEnd != 0) {
+        at = numberEnd - 1;
+        stood = numberEnd;
+        continue;
+      }
+    }
+    op = c;
+    return static_cast<TextPosition>(at + 1);
   }
-  return scan.P();
+  return static_cast<TextPosition>(length) + 1;
+}
+
+// The same without a survey.
+TextPosition StopAtSumOperator(Budget& budget, std::string_view text, TextPosition start,
+                               char& op) {
+  TopLevelSurvey unused;
+  return StopAtSumOperator(budget, text, start, op, unused);
 }
 
 // The survey of `text` from position 1; its guard has passed.
 void Survey(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
   survey = TopLevelSurvey{};
-  survey.sumStop = StopAtSumOperator(budget, text, 1, survey.sumOperator, &survey);
+  survey.sumStop = StopAtSumOperator(budget, text, 1, survey.sumOperator, survey);
   // A scan that passes no operator of its kind stops where this one did:
   // behind the text, or behind the groups left open.
   const auto orSumStop = [&](TextPosition& stop) {
@@ -215,7 +257,7 @@ void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, Text
   const StackCharge charge(budget, stack_charges::kScanner);
   if (!budget.GuardPasses()) return;
   TopLevelSurvey seen;
-  stop = StopAtSumOperator(budget, text, start, op, &seen);
+  stop = StopAtSumOperator(budget, text, start, op, seen);
   (void)term.Assign(StretchOf(text, start, stop - start));
   // The term read from its own position 1: the same characters, seen the
   // same way, since a sign is no unary prefix.

@@ -97,27 +97,20 @@ std::string_view WithoutEnclosingPairs(std::string_view s) {
 }
 
 // Where the first space at or after `from` stands, or the first sign there
-// that follows a sign; npos when there is none. Eight characters at a time.
-std::size_t FirstSpaceOrSignPair(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  bool afterSign = from > 0 && IsSign(text[from - 1]);
-  if constexpr (byte_search::kWordAtATime) {
-    std::uint64_t signBefore = afterSign ? 0x80 : 0;  // as in HoldsSpaceOrSignPair
-    for (; i + 8 <= text.size(); i += 8) {
-      const std::uint64_t word = byte_search::WordAt(text.data() + i);
-      const std::uint64_t signs =
-          byte_search::EqualBytes(word, '+') | byte_search::EqualBytes(word, '-');
-      const std::uint64_t found =
-          (signs & ((signs << 8) | signBefore)) | byte_search::EqualBytes(word, ' ');
-      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-      signBefore = signs >> 56;
-    }
-    afterSign = signBefore != 0;
-  }
-  for (; i < text.size(); ++i) {
-    const bool sign = IsSign(text[i]);
-    if (text[i] == ' ' || (sign && afterSign)) return i;
-    afterSign = sign;
+// that follows a sign; npos when there is none. Sixteen characters at a
+// time, in blocks of the text's buffer.
+std::size_t FirstSpaceOrSignPair(const ExprString& s, std::size_t from) {
+  const std::size_t length = s.Length();
+  // whether the character before `at` is a sign
+  auto signBefore = static_cast<std::uint32_t>(from > 0 && IsSign(s.View()[from - 1]));
+  for (std::size_t at = from; at < length;) {
+    const byte_search::HeldBlock block(s, at, length);
+    const std::uint32_t signs = block.Equal('+') | block.Equal('-');
+    const std::uint32_t afterSign = (signs << 1) | (signBefore << (at - block.Start()));
+    const std::uint32_t found = ((signs & afterSign) | block.Equal(' ')) & block.Stretch();
+    if (found != 0) return block.Start() + static_cast<std::size_t>(std::countr_zero(found));
+    signBefore = (signs >> (byte_search::HeldBlock::kWidth - 1)) & 1U;
+    at = block.Start() + byte_search::HeldBlock::kWidth;
   }
   return std::string_view::npos;
 }
@@ -129,7 +122,7 @@ std::size_t FirstSpaceOrSignPair(std::string_view text, std::size_t from) {
 [[gnu::noinline]] void FoldSpacesAndSigns(ExprString& s) {
   const std::string_view text = s.View();
   char folded[ExprString::kCapacity];
-  std::size_t at = FirstSpaceOrSignPair(text, 0);
+  std::size_t at = FirstSpaceOrSignPair(s, 0);
   if (at == std::string_view::npos) return;  // nothing to fold
   std::size_t length = 0;
   std::size_t from = 0;
@@ -137,7 +130,7 @@ std::size_t FirstSpaceOrSignPair(std::string_view text, std::size_t from) {
     std::memcpy(folded + length, text.data() + from, end - from);
     length += end - from;
   };
-  for (; at != std::string_view::npos; at = FirstSpaceOrSignPair(text, from)) {
+  for (; at != std::string_view::npos; at = FirstSpaceOrSignPair(s, from)) {
     // The run begins at the signs right before what was found.
     std::size_t start = at;
     while (start > from && IsSign(text[start - 1])) --start;

@@ -43,7 +43,7 @@ void Parenthesize(Budget& budget, ExprString& s);
 
 // True when the text holds no 'x' at all.
 [[nodiscard]] inline bool IsConstant(std::string_view s) { return !byte_search::Holds(s, 'x'); }
-[[nodiscard]] inline bool IsConstant(const ExprString& s) { return IsConstant(s.View()); }
+[[nodiscard]] inline bool IsConstant(const ExprString& s) { return !byte_search::Holds(s, 'x'); }
 
 // out becomes the pieces joined; a result past 255 characters fails the
 // derivation. `out` must not be one of the pieces.
