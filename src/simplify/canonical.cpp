@@ -17,7 +17,7 @@ namespace derive::simplify {
 
 namespace {
 
-using Maybe = std::optional<Expr>;
+using Maybe = MaybeExpr;
 using ExprList = SmallVector<Expr, 8>;
 
 // A term as its number and the term it was taken from, whose factors after
@@ -138,14 +138,14 @@ Content ContentOf(Arena& arena, const Expr& sum) {
   const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
   if (!number || number->IsOne()) return {Rational(1), sum};
   const std::optional<Rational> inverse = number->Reciprocal();
-  const std::optional<Expr> primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
+  const MaybeExpr primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
   if (!primitive) return {Rational(1), sum};
   (*primitive)->written = *number;
   return {*number, *primitive};
 }
 
 // The exponent u of a term c*e^u.
-std::optional<Expr> ExponentOfE(const Expr& term) {
+MaybeExpr ExponentOfE(const Expr& term) {
   const std::span<const Expr> rest = FactorsAfterNumber(term);
   if (rest.size() != 1 || rest.front()->kind != Kind::kPower) return std::nullopt;
   const Expr& base = rest.front()->operands[0];
@@ -162,8 +162,8 @@ bool StartsWithMinus(const Expr& e) {
 // engine writes the hyperbolic functions' derivatives through e^u. Of u and
 // -u, the one written without a minus in front is taken.
 Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
-  const std::optional<Expr> a = ExponentOfE(first);
-  const std::optional<Expr> b = ExponentOfE(second);
+  const MaybeExpr a = ExponentOfE(first);
+  const MaybeExpr b = ExponentOfE(second);
   if (!a || !b) return std::nullopt;
   const Rational c = CoefficientOf(first);
   const Rational d = CoefficientOf(second);
@@ -444,8 +444,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   if (kept.empty()) return MakeNumber(arena, coefficient);
   // A number times one sum is the sum with the number spread over it.
   if (kept.size() == 1 && kept.front()->kind == Kind::kSum && !coefficient.IsOne()) {
-    if (const std::optional<Expr> spread = SumTimes(arena, kept.front(), coefficient))
-      return spread;
+    if (const MaybeExpr spread = SumTimes(arena, kept.front(), coefficient)) return spread;
   }
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
   if (!coefficient.IsOne()) kept.PushFront(MakeNumber(arena, coefficient));

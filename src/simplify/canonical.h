@@ -16,6 +16,6 @@ namespace derive::simplify {
 // is 1, also at 0). Nothing when a number would not fit a Rational or a
 // number is divided by zero: the text is then best left as it was. The
 // nodes are made in `arena`.
-[[nodiscard]] std::optional<Expr> Canonical(Arena& arena, const Expr& e);
+[[nodiscard]] MaybeExpr Canonical(Arena& arena, const Expr& e);
 
 }  // namespace derive::simplify

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,27 @@ class NodeScope {
   Arena& arena_;
   std::size_t block_;
   std::size_t used_;
+};
+
+// A tree or nothing, as std::optional<Expr> but held in the pointer alone,
+// nullptr for nothing: it is passed and returned in one register, where
+// the pair of a pointer and a flag goes through memory.
+class MaybeExpr {
+ public:
+  constexpr MaybeExpr() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): as std::optional
+  constexpr MaybeExpr(std::nullopt_t /*nothing*/) {}
+  // NOLINTNEXTLINE(google-explicit-constructor): as std::optional
+  constexpr MaybeExpr(Expr e) : e_(e) {}
+
+  [[nodiscard]] constexpr bool has_value() const { return e_ != nullptr; }
+  constexpr explicit operator bool() const { return e_ != nullptr; }
+  [[nodiscard]] constexpr const Expr& operator*() const { return e_; }
+  [[nodiscard]] constexpr const Expr* operator->() const { return &e_; }
+  [[nodiscard]] constexpr Expr value_or(Expr other) const { return e_ != nullptr ? e_ : other; }
+
+ private:
+  Expr e_ = nullptr;
 };
 
 [[nodiscard]] Expr MakeNumber(Arena& arena, Rational value);

@@ -85,7 +85,7 @@ void BelowTo(Arena& arena, const Expr& factor, std::string& out) {
 // exponent loses "-1" and its parentheses, the denominator gains x and a
 // '*' or a '/'. Only for a base that is a symbol of one or two letters and
 // an exponent that is an atom and 1 (k-1, not 2*k-1).
-std::optional<Expr> ExponentWithoutMinusOne(const Expr& factor) {
+MaybeExpr ExponentWithoutMinusOne(const Expr& factor) {
   if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSymbol) return {};
   if (factor->operands[0]->name.size() > 2) return {};
   const Expr& exponent = factor->operands[1];
@@ -364,7 +364,7 @@ std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
                                  const Rational& part) {
   const SumPower power = *AsSumPower(factors[i]);
   const std::optional<Rational> rest = LeftOutside(number, power, part);
-  const std::optional<Expr> scaled = SumTimes(arena, power.sum, part);
+  const MaybeExpr scaled = SumTimes(arena, power.sum, part);
   if (!rest || !scaled || MeetsAnother(*scaled, factors, i)) return std::nullopt;
   return Taken{*rest,
                power.exponent == 1 ? *scaled : MakePower(arena, *scaled, factors[i]->operands[1])};

@@ -21,7 +21,7 @@ class Reader {
  public:
   Reader(Arena& arena, std::string_view text) : arena_(arena), text_(text) {}
 
-  std::optional<Expr> ReadAll() {
+  MaybeExpr ReadAll() {
     const Expr e = ReadSum();
     if (e == nullptr || pos_ != text_.size()) return std::nullopt;
     return e;
@@ -206,8 +206,6 @@ class Reader {
 
 }  // namespace
 
-std::optional<Expr> Read(Arena& arena, std::string_view text) {
-  return Reader(arena, text).ReadAll();
-}
+MaybeExpr Read(Arena& arena, std::string_view text) { return Reader(arena, text).ReadAll(); }
 
 }  // namespace derive::simplify

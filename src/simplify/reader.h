@@ -15,6 +15,6 @@ namespace derive::simplify {
 // ("2.5E-3"); x is the variable, and every other name that is no function
 // is a constant. Nothing when the text is not such an expression (an empty
 // operand, a name run into x). The nodes are made in `arena`.
-[[nodiscard]] std::optional<Expr> Read(Arena& arena, std::string_view text);
+[[nodiscard]] MaybeExpr Read(Arena& arena, std::string_view text);
 
 }  // namespace derive::simplify

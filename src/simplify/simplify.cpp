@@ -10,9 +10,9 @@ namespace derive::simplify {
 
 std::optional<std::string> Simplified(Arena& arena, std::string_view derivative) {
   const NodeScope scope(arena);
-  const std::optional<Expr> read = Read(arena, derivative);
+  const MaybeExpr read = Read(arena, derivative);
   if (!read) return std::nullopt;
-  const std::optional<Expr> canonical = Canonical(arena, *read);
+  const MaybeExpr canonical = Canonical(arena, *read);
   if (!canonical) return std::nullopt;
   return Print(arena, *canonical);
 }
@@ -24,9 +24,8 @@ std::optional<std::string> Simplified(std::string_view derivative) {
 
 Value ValueAt(Arena& arena, std::string_view text, Reading reading, double x) {
   const NodeScope scope(arena);
-  const std::optional<Expr> read = reading == Reading::kInput
-                                       ? Read(arena, GroupQuotientsAsDeriveDoes(text))
-                                       : Read(arena, text);
+  const MaybeExpr read = reading == Reading::kInput ? Read(arena, GroupQuotientsAsDeriveDoes(text))
+                                                    : Read(arena, text);
   if (!read) return {Value::Kind::kUndefined, 0.0};
   return Evaluate(*read, x);
 }
@@ -38,7 +37,7 @@ Value ValueAt(std::string_view text, Reading reading, double x) {
 
 std::optional<std::string> AsLatex(Arena& arena, std::string_view derivative, bool simplify) {
   const NodeScope scope(arena);
-  std::optional<Expr> tree = Read(arena, derivative);
+  MaybeExpr tree = Read(arena, derivative);
   if (!tree) return std::nullopt;
   if (simplify) {
     tree = Canonical(arena, *tree);

@@ -18,7 +18,7 @@ Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term
   return product;
 }
 
-std::optional<Expr> SumTimes(Arena& arena, const Expr& sum, const Rational& k) {
+MaybeExpr SumTimes(Arena& arena, const Expr& sum, const Rational& k) {
   SmallVector<Expr, 8> terms(arena);
   for (const Expr& term : sum->operands) {
     const std::optional<Rational> coefficient = CoefficientOf(term).Times(k);

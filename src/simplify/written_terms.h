@@ -35,7 +35,7 @@ namespace derive::simplify {
 
 // k times every term of a canonical sum, in the same order (which does not
 // depend on the numbers); nothing when a number would not fit.
-[[nodiscard]] std::optional<Expr> SumTimes(Arena& arena, const Expr& sum, const Rational& k);
+[[nodiscard]] MaybeExpr SumTimes(Arena& arena, const Expr& sum, const Rational& k);
 
 // Whether a term is written after a minus: a negative number, or a product
 // whose number is negative.
