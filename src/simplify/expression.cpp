@@ -9,8 +9,6 @@ namespace derive::simplify {
 
 namespace {
 
-Node* NewNode(Arena& arena) { return new (arena.Allocate(sizeof(Node))) Node(); }
-
 // A node and its operands in one piece of the arena, the operands right
 // after the node: one allocation, and the operands where the node is.
 Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
@@ -72,10 +70,17 @@ Expr MakeNumber(Arena& arena, Rational value) {
   if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
     return SmallNumber(value.Numerator());
   }
-  Node* node = NewNode(arena);
-  node->number = value;
-  node->canonical = true;
-  return node;
+  // Made member by member: a value-initialised Node() is cleared whole
+  // first, a string instruction slow to start for so few bytes.
+  return new (arena.Allocate(sizeof(Node))) Node{.kind = Kind::kNumber,
+                                                 .canonical = true,
+                                                 .holdsX = false,
+                                                 .number = value,
+                                                 .name = {},
+                                                 .operands = {},
+                                                 .written = Rational(1),
+                                                 .printed = {},
+                                                 .canonicalForm = nullptr};
 }
 
 Expr Zero() { return SmallNumber(0); }
