@@ -44,14 +44,15 @@ class Rational {
   [[nodiscard]] bool IsHalf() const { return numerator_ == 1 && denominator_ == 2; }
 
   // Whole numbers, and products by 1, the most common, are worked out here;
-  // the rest out of line.
-  [[nodiscard]] std::optional<Rational> Plus(const Rational& other) const {
+  // the rest out of line. Always inline: a result returned through memory
+  // is written in parts and read back whole, which stalls the read.
+  [[nodiscard, gnu::always_inline]] std::optional<Rational> Plus(const Rational& other) const {
     std::int64_t sum = 0;
     if (!IsInteger() || !other.IsInteger()) return FractionPlus(other);
     if (__builtin_add_overflow(numerator_, other.numerator_, &sum)) return std::nullopt;
     return Of(sum, 1);
   }
-  [[nodiscard]] std::optional<Rational> Times(const Rational& other) const {
+  [[nodiscard, gnu::always_inline]] std::optional<Rational> Times(const Rational& other) const {
     if (other.IsOne()) return *this;
     if (IsOne()) return other;
     std::int64_t product = 0;
