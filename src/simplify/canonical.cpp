@@ -37,8 +37,9 @@ bool EqualRests(std::span<const Expr> a, std::span<const Expr> b) {
   return true;
 }
 
-// A factor as a base and an exponent: x^2 is x and 2; x is x and 1.
-std::pair<Expr, Expr> SplitPower(const Expr& factor) {
+// A factor as a base and an exponent: x^2 is x and 2; x is x and 1. Asked
+// of every factor in every loop over factors: always inline.
+[[gnu::always_inline]] inline std::pair<Expr, Expr> SplitPower(const Expr& factor) {
   if (factor->kind == Kind::kPower) return {factor->operands[0], factor->operands[1]};
   return {factor, One()};
 }

@@ -11,10 +11,10 @@ namespace derive::simplify {
 // Terms as their number and the rest, and how the printers of text and of
 // LaTeX write the terms of a sum.
 
-// These three are asked of every term and factor, and are inline.
+// These three are asked of every term and factor, and are always inline.
 
 // The number of a term: 6 for 6*x^2, 1 for x^2, a number itself.
-[[nodiscard]] inline Rational CoefficientOf(const Expr& term) {
+[[nodiscard, gnu::always_inline]] inline Rational CoefficientOf(const Expr& term) {
   if (IsNumber(term)) return term->number;
   if (term->kind == Kind::kProduct && IsNumber(term->operands.front())) {
     return term->operands.front()->number;
@@ -23,7 +23,8 @@ namespace derive::simplify {
 }
 
 // The factors of a term after its number: a product's, or the term itself.
-[[nodiscard]] inline std::span<const Expr> FactorsAfterNumber(const Expr& term) {
+[[nodiscard, gnu::always_inline]] inline std::span<const Expr> FactorsAfterNumber(
+    const Expr& term) {
   if (term->kind != Kind::kProduct) return {&term, 1};
   const std::span<const Expr> factors = term->operands;
   return IsNumber(factors.front()) ? factors.subspan(1) : factors;
@@ -39,7 +40,7 @@ namespace derive::simplify {
 
 // Whether a term is written after a minus: a negative number, or a product
 // whose number is negative.
-[[nodiscard]] inline bool IsNegativeTerm(const Expr& e) {
+[[nodiscard, gnu::always_inline]] inline bool IsNegativeTerm(const Expr& e) {
   if (IsNumber(e)) return e->number.IsNegative();
   return e->kind == Kind::kProduct && IsNumber(e->operands.front()) &&
          e->operands.front()->number.IsNegative();
