@@ -31,28 +31,19 @@ Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_v
                           .canonicalForm = nullptr};
 }
 
-// The small whole numbers, made once and shared: they are everywhere.
-constexpr std::int64_t kSmallest = -16;
-constexpr std::int64_t kLargest = 16;
-constexpr std::size_t kSmallCount = kLargest - kSmallest + 1;
-
-const std::array<Node, kSmallCount>& SmallNumbers() {
-  static const std::array<Node, kSmallCount> numbers = [] {
-    std::array<Node, kSmallCount> made{};
-    for (std::size_t i = 0; i < kSmallCount; ++i) {
-      made[i].number = Rational(static_cast<std::int64_t>(i) + kSmallest);
-      made[i].canonical = true;
-    }
-    return made;
-  }();
-  return numbers;
-}
-
-Expr SmallNumber(std::int64_t value) {
-  return &SmallNumbers()[static_cast<std::size_t>(value - kSmallest)];
+constexpr std::array<Node, kSmallNumberCount> SmallNumbersMade() {
+  std::array<Node, kSmallNumberCount> made{};
+  for (std::size_t i = 0; i < kSmallNumberCount; ++i) {
+    made[i].number = Rational(static_cast<std::int64_t>(i) + kSmallestShared);
+    made[i].canonical = true;
+  }
+  return made;
 }
 
 }  // namespace
+
+// Made at compile time, so that it is asked for without a guard.
+constinit const std::array<Node, kSmallNumberCount> kSmallNumbers = SmallNumbersMade();
 
 // The next block that is large enough, kept from an earlier scope or new.
 void Arena::NextBlock(std::size_t bytes) {
@@ -66,10 +57,7 @@ void Arena::NextBlock(std::size_t bytes) {
   used_ = 0;
 }
 
-Expr MakeNumber(Arena& arena, Rational value) {
-  if (value.IsInteger() && value.Numerator() >= kSmallest && value.Numerator() <= kLargest) {
-    return SmallNumber(value.Numerator());
-  }
+Expr MakeUnsharedNumber(Arena& arena, Rational value) {
   // Made member by member: a value-initialised Node() is cleared whole
   // first, a string instruction slow to start for so few bytes.
   return new (arena.Allocate(sizeof(Node))) Node{.kind = Kind::kNumber,
@@ -82,10 +70,6 @@ Expr MakeNumber(Arena& arena, Rational value) {
                                                  .printed = {},
                                                  .canonicalForm = nullptr};
 }
-
-Expr Zero() { return SmallNumber(0); }
-Expr One() { return SmallNumber(1); }
-Expr MinusOne() { return SmallNumber(-1); }
 
 Expr Variable() {
   static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};

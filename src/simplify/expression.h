@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -123,11 +125,29 @@ class MaybeExpr {
   Expr e_ = nullptr;
 };
 
-[[nodiscard]] Expr MakeNumber(Arena& arena, Rational value);
-// The numbers 0, 1 and -1, made once: they are everywhere.
-[[nodiscard]] Expr Zero();
-[[nodiscard]] Expr One();
-[[nodiscard]] Expr MinusOne();
+// The small whole numbers, made once and shared: they are everywhere.
+inline constexpr std::int64_t kSmallestShared = -16;
+inline constexpr std::int64_t kLargestShared = 16;
+inline constexpr std::size_t kSmallNumberCount = kLargestShared - kSmallestShared + 1;
+extern const std::array<Node, kSmallNumberCount> kSmallNumbers;
+
+[[nodiscard]] inline Expr SmallNumber(std::int64_t value) {
+  return &kSmallNumbers[static_cast<std::size_t>(value - kSmallestShared)];
+}
+// A number not among the shared ones, made in the arena.
+[[nodiscard]] Expr MakeUnsharedNumber(Arena& arena, Rational value);
+// Inline, as most numbers made are shared ones.
+[[nodiscard]] inline Expr MakeNumber(Arena& arena, Rational value) {
+  if (value.IsInteger() && value.Numerator() >= kSmallestShared &&
+      value.Numerator() <= kLargestShared) {
+    return SmallNumber(value.Numerator());
+  }
+  return MakeUnsharedNumber(arena, value);
+}
+// The numbers 0, 1 and -1: they are everywhere.
+[[nodiscard]] inline Expr Zero() { return SmallNumber(0); }
+[[nodiscard]] inline Expr One() { return SmallNumber(1); }
+[[nodiscard]] inline Expr MinusOne() { return SmallNumber(-1); }
 // The name is copied, so that the node does not depend on the text it
 // was read from.
 [[nodiscard]] Expr MakeSymbol(Arena& arena, std::string_view name);
