@@ -184,8 +184,9 @@ extern const std::array<Node, kSmallNumberCount> kSmallNumbers;
 [[nodiscard]] int Compare(Expr a, Expr b);
 
 // Whether two trees are equal: the same node, or trees that agree in kind
-// and in holding x, before they are compared in full.
-[[nodiscard]] inline bool Equal(Expr a, Expr b) {
+// and in holding x, before they are compared in full. Always inline, so
+// that the quick answers cost no call.
+[[nodiscard, gnu::always_inline]] inline bool Equal(Expr a, Expr b) {
   if (a == b) return true;
   return a->kind == b->kind && a->holdsX == b->holdsX && Compare(a, b) == 0;
 }

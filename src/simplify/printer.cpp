@@ -283,7 +283,9 @@ struct SumPower {
   std::int64_t exponent;
 };
 
-std::optional<SumPower> AsSumPower(const Expr& factor) {
+// Always inline: asked of every factor, and its answer would otherwise be
+// returned through memory.
+[[gnu::always_inline]] inline std::optional<SumPower> AsSumPower(const Expr& factor) {
   if (factor->kind == Kind::kSum) return SumPower{factor, 1};
   if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSum) return std::nullopt;
   const Expr& exponent = factor->operands[1];

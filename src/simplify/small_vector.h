@@ -53,7 +53,8 @@ class SmallVector {
   T& back() { return data_[size_ - 1]; }
   operator std::span<const T>() const { return {data_, size_}; }  // NOLINT
 
-  void push_back(const T& value) {
+  // Always inline: called in every loop that builds a list.
+  [[gnu::always_inline]] void push_back(const T& value) {
     if (size_ == capacity_) Grow(size_ + 1);
     data()[size_++] = value;
   }
