@@ -114,9 +114,23 @@ std::optional<Rational> Rational::FractionTimes(const Rational& other) const {
   return product;
 }
 
-std::optional<Rational> Rational::Negated() const { return Of(-numerator_, denominator_); }
+// A number in lowest terms stays so when negated or turned over: no
+// divisor to look for, only the sign to keep on the numerator.
+std::optional<Rational> Rational::Negated() const {
+  if (numerator_ < -kLargest) return std::nullopt;
+  Rational negated;
+  negated.numerator_ = -numerator_;
+  negated.denominator_ = denominator_;
+  return negated;
+}
 
-std::optional<Rational> Rational::Reciprocal() const { return Of(denominator_, numerator_); }
+std::optional<Rational> Rational::Reciprocal() const {
+  if (numerator_ == 0 || numerator_ < -kLargest) return std::nullopt;
+  Rational reciprocal;
+  reciprocal.numerator_ = numerator_ < 0 ? -denominator_ : denominator_;
+  reciprocal.denominator_ = numerator_ < 0 ? -numerator_ : numerator_;
+  return reciprocal;
+}
 
 std::optional<Rational> Rational::ToThe(std::int64_t exponent) const {
   if (exponent < 0) {
