@@ -187,6 +187,23 @@ TEST(Simplify, RationalProductsAndDivisorsStayExact) {
   for (const auto& [a, b, divisor] : divisors) {
     EXPECT_EQ(CommonDivisor(a, b), divisor) << a << ", " << b;
   }
+  // Negated and turned over without a divisor to look for: the sign stays
+  // on the numerator, and INT64_MIN, whose negation does not fit, is refused.
+  const struct {
+    Rational a;
+    std::optional<Rational> negated, reciprocal;
+  } turns[] = {
+      {*Rational::Of(-3, 4), Rational::Of(3, 4), Rational::Of(-4, 3)},
+      {Rational(-1), Rational(1), Rational(-1)},
+      {Rational(5), Rational(-5), Rational::Of(1, 5)},
+      {Rational(0), Rational(0), std::nullopt},
+      {Rational(INT64_MIN), std::nullopt, std::nullopt},
+      {*Rational::Of(INT64_MAX, 2), Rational::Of(-INT64_MAX, 2), Rational::Of(2, INT64_MAX)},
+  };
+  for (const auto& [a, negated, reciprocal] : turns) {
+    EXPECT_EQ(a.Negated(), negated) << a.Text();
+    EXPECT_EQ(a.Reciprocal(), reciprocal) << a.Text();
+  }
 }
 
 // Over the generated expressions of the numeric check: the simplified
