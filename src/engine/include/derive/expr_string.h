@@ -193,6 +193,18 @@ class ExprString {
   }
 
  private:
+  // n characters, sizeof(Word) <= n <= 2 * sizeof(Word), as the first and
+  // the last word of them, which overlap unless n is twice a word.
+  template <typename Word>
+  static void CopyHeadAndTail(char* to, const char* from, std::size_t n) {
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  }
+
   // Most pieces appended are a few characters long: those are copied here
   // by two loads and two stores that may overlap each other, cheaper than
   // a call into the library. Every load comes before the first store, so a
@@ -200,19 +212,9 @@ class ExprString {
   // longer pieces go to memmove for the same reason.
   static void CopyShortOrMove(char* to, const char* from, std::size_t n) {
     if (n >= 8 && n <= 16) {
-      std::uint64_t head = 0;
-      std::uint64_t tail = 0;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + n - 8, &tail, 8);
+      CopyHeadAndTail<std::uint64_t>(to, from, n);
     } else if (n >= 4 && n < 8) {
-      std::uint32_t head = 0;
-      std::uint32_t tail = 0;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
+      CopyHeadAndTail<std::uint32_t>(to, from, n);
     } else if (n > 0 && n < 4) {
       const char first = from[0];
       const char middle = from[n / 2];
