@@ -15,12 +15,16 @@ namespace {
 // A sign right after one of these is the sign of what follows.
 bool IsUnaryPrefix(char c) { return c == '*' || c == '/' || c == '^'; }
 
+// The stack a scan's group skips may still charge, a frame for each level.
+std::uint32_t GroupSkipRoom(const Budget& budget) {
+  const std::uint32_t reserved = budget.ReservedStack();
+  return reserved > Budget::kMostReservedStack ? 0 : Budget::kMostReservedStack - reserved;
+}
+
 // How many groups a scan may open, one inside the other: each level of a
 // group skip charges its own frame to the stack budget and runs the guard.
 int GroupDepthAllowed(const Budget& budget) {
-  const std::uint32_t reserved = budget.ReservedStack();
-  if (reserved > Budget::kMostReservedStack) return 0;
-  return static_cast<int>((Budget::kMostReservedStack - reserved) / stack_charges::kGroupSkip);
+  return static_cast<int>(GroupSkipRoom(budget) / stack_charges::kGroupSkip);
 }
 
 // What a scan does with a character outside all groups. Most characters it
@@ -55,9 +59,8 @@ struct GroupEnd {
 // most groups are a few characters long, shorter than a call of their own.
 [[gnu::always_inline]] inline GroupEnd SkipGroup(Budget& budget, std::string_view text,
                                                  std::size_t open, int deepest) {
-  const std::uint32_t reserved = budget.ReservedStack();
-  const std::uint32_t room =
-      reserved > Budget::kMostReservedStack ? 0 : Budget::kMostReservedStack - reserved;
+  // compared by a product at each '(', not a division per group
+  const std::uint32_t room = GroupSkipRoom(budget);
   int depth = 0;
   for (std::size_t at = open; at < text.size(); ++at) {
     const char c = text[at];
