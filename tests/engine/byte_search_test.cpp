@@ -38,11 +38,11 @@ TEST(ByteSearch, AgreesWithACharacterByCharacterSearch) {
           // two signs far apart are no pair
           if (length > 10 && at + 9 < length) text[at + 9] = '-';
           SCOPED_TRACE("'" + text + "'");
-          EXPECT_EQ(HoldsSpaceOrSignPair(text), HoldsSpaceOrSignPairOneByOne(text));
+          const ExprString held(text);
+          EXPECT_EQ(HoldsSpaceOrSignPair(held), HoldsSpaceOrSignPairOneByOne(text));
           EXPECT_EQ(HoldsEither(text, '+', '-'), HoldsEitherOneByOne(text, '+', '-'));
           EXPECT_EQ(HoldsEither(text, '*', '/'), HoldsEitherOneByOne(text, '*', '/'));
           EXPECT_EQ(Holds(text, 'y'), HoldsEitherOneByOne(text, 'y', 'y'));
-          const ExprString held(text);
           EXPECT_EQ(HoldsEither(held, '+', '-'), HoldsEitherOneByOne(text, '+', '-'));
           EXPECT_EQ(HoldsEither(held, '*', '/'), HoldsEitherOneByOne(text, '*', '/'));
           EXPECT_EQ(Holds(held, 'y'), HoldsEitherOneByOne(text, 'y', 'y'));

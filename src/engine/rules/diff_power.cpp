@@ -72,8 +72,8 @@ const PowerRuleRow& RowFor(Decremented decremented) {
       {{Slot::kD, derivative}, {Slot::kE, exponent}, {Slot::kB, base}, {Slot::kM, *decremented}});
   // An exponent that is no number ends in "-1", after a sign of its own
   // perhaps ("2-" gives "2--1").
-  const bool decrementHoldsPair = row.decremented == Decremented::kWritten &&
-                                  byte_search::HoldsSpaceOrSignPair(decremented->View());
+  const bool decrementHoldsPair =
+      row.decremented == Decremented::kWritten && byte_search::HoldsSpaceOrSignPair(*decremented);
   return signsJoined || decrementHoldsPair;
 }
 

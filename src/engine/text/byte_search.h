@@ -193,30 +193,29 @@ class HeldBlock {
   const char* chars_;
 };
 
-// Whether `text` holds a space, or a '+' or '-' right after a '+' or '-'.
-[[nodiscard]] inline bool HoldsSpaceOrSignPair(std::string_view text) {
-  std::size_t i = 0;
-  bool afterSign = false;
-  if constexpr (kWordAtATime) {
-    std::uint64_t signBefore = 0;  // 0x80 when the last byte of the word before was a sign
-    for (; i + 8 <= text.size(); i += 8) {
-      const std::uint64_t word = WordAt(text.data() + i);
-      const std::uint64_t signs = EqualBytes(word, '+') | EqualBytes(word, '-');
-      // On a little-endian machine the next character is the next byte up.
-      const std::uint64_t pairs = signs & ((signs << 8) | signBefore);
-      if ((pairs | EqualBytes(word, ' ')) != 0) return true;
-      signBefore = signs >> 56;
-    }
-    afterSign = signBefore != 0;
+// Where the first space at or after `from` stands, or the first '+' or '-'
+// there that follows a '+' or '-'; npos when there is none. Sixteen
+// characters at a time, in blocks of the text's buffer.
+[[nodiscard]] inline std::size_t FirstSpaceOrSignPair(const ExprString& s, std::size_t from) {
+  const std::size_t length = s.Length();
+  const auto isSign = [](char c) { return c == '+' || c == '-'; };
+  // whether the character before `at` is a sign
+  auto signBefore = static_cast<std::uint32_t>(from > 0 && isSign(s.View()[from - 1]));
+  for (std::size_t at = from; at < length;) {
+    const HeldBlock block(s, at, length);
+    const std::uint32_t signs = block.Equal('+') | block.Equal('-');
+    const std::uint32_t afterSign = (signs << 1) | (signBefore << (at - block.Start()));
+    const std::uint32_t found = ((signs & afterSign) | block.Equal(' ')) & block.Stretch();
+    if (found != 0) return block.Start() + static_cast<std::size_t>(std::countr_zero(found));
+    signBefore = (signs >> (HeldBlock::kWidth - 1)) & 1U;
+    at = block.Start() + HeldBlock::kWidth;
   }
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ') return true;
-    const bool sign = c == '+' || c == '-';
-    if (sign && afterSign) return true;
-    afterSign = sign;
-  }
-  return false;
+  return std::string_view::npos;
+}
+
+// Whether the text holds a space, or a '+' or '-' right after a '+' or '-'.
+[[nodiscard]] inline bool HoldsSpaceOrSignPair(const ExprString& s) {
+  return FirstSpaceOrSignPair(s, 0) != std::string_view::npos;
 }
 
 }  // namespace derive::byte_search

@@ -96,25 +96,6 @@ std::string_view WithoutEnclosingPairs(std::string_view s) {
   return StretchOf(s, pairs + 1, static_cast<TextPosition>(s.size()) - 2 * pairs);
 }
 
-// Where the first space at or after `from` stands, or the first sign there
-// that follows a sign; npos when there is none. Sixteen characters at a
-// time, in blocks of the text's buffer.
-std::size_t FirstSpaceOrSignPair(const ExprString& s, std::size_t from) {
-  const std::size_t length = s.Length();
-  // whether the character before `at` is a sign
-  auto signBefore = static_cast<std::uint32_t>(from > 0 && IsSign(s.View()[from - 1]));
-  for (std::size_t at = from; at < length;) {
-    const byte_search::HeldBlock block(s, at, length);
-    const std::uint32_t signs = block.Equal('+') | block.Equal('-');
-    const std::uint32_t afterSign = (signs << 1) | (signBefore << (at - block.Start()));
-    const std::uint32_t found = ((signs & afterSign) | block.Equal(' ')) & block.Stretch();
-    if (found != 0) return block.Start() + static_cast<std::size_t>(std::countr_zero(found));
-    signBefore = (signs >> (byte_search::HeldBlock::kWidth - 1)) & 1U;
-    at = block.Start() + byte_search::HeldBlock::kWidth;
-  }
-  return std::string_view::npos;
-}
-
 // Spaces vanish, and each run of signs becomes '-' when it holds an odd
 // number of '-', else '+'. Folding pairs until none is left gives the same,
 // since every fold keeps the parity of the minus signs. Only the runs that
@@ -122,7 +103,7 @@ std::size_t FirstSpaceOrSignPair(const ExprString& s, std::size_t from) {
 [[gnu::noinline]] void FoldSpacesAndSigns(ExprString& s) {
   const std::string_view text = s.View();
   char folded[ExprString::kCapacity];
-  std::size_t at = FirstSpaceOrSignPair(s, 0);
+  std::size_t at = byte_search::FirstSpaceOrSignPair(s, 0);
   if (at == std::string_view::npos) return;  // nothing to fold
   std::size_t length = 0;
   std::size_t from = 0;
@@ -130,7 +111,7 @@ std::size_t FirstSpaceOrSignPair(const ExprString& s, std::size_t from) {
     std::memcpy(folded + length, text.data() + from, end - from);
     length += end - from;
   };
-  for (; at != std::string_view::npos; at = FirstSpaceOrSignPair(s, from)) {
+  for (; at != std::string_view::npos; at = byte_search::FirstSpaceOrSignPair(s, from)) {
     // The run begins at the signs right before what was found.
     std::size_t start = at;
     while (start > from && IsSign(text[start - 1])) --start;
