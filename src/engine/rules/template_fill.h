@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "derive/expr_string.h"
+#include "text/characters.h"
 #include "text/resource_guard.h"
 
 namespace derive {
@@ -110,14 +111,13 @@ class Pattern {
   consteval void AddPiece(std::string_view literal, Slot slot) {
     detail::CheckLiteral(literal);
     if (literal.size() > kLiteralBytes) detail::TemplateLiteralTooLong();
-    const auto sign = [](char c) { return c == '+' || c == '-'; };
     Piece& piece = pieces_[count_++];
     for (std::size_t i = 0; i < literal.size(); ++i) piece.literal[i] = literal[i];
     piece.literalLength = static_cast<std::uint8_t>(literal.size());
     piece.slot = slot;
     piece.place = static_cast<std::uint8_t>(PlaceOf(slot));
-    piece.beginsWithSign = !literal.empty() && sign(literal.front());
-    piece.endsWithSign = !literal.empty() && sign(literal.back());
+    piece.beginsWithSign = !literal.empty() && IsSign(literal.front());
+    piece.endsWithSign = !literal.empty() && IsSign(literal.back());
   }
 
   std::string_view text_;

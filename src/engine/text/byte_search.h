@@ -10,6 +10,7 @@
 #endif
 
 #include "derive/expr_string.h"
+#include "text/characters.h"
 
 // Searches of short texts, eight characters at a time: each step loads a
 // 64-bit word and compares all its bytes at once. Only whole words inside
@@ -198,9 +199,8 @@ class HeldBlock {
 // characters at a time, in blocks of the text's buffer.
 [[nodiscard]] inline std::size_t FirstSpaceOrSignPair(const ExprString& s, std::size_t from) {
   const std::size_t length = s.Length();
-  const auto isSign = [](char c) { return c == '+' || c == '-'; };
   // whether the character before `at` is a sign
-  auto signBefore = static_cast<std::uint32_t>(from > 0 && isSign(s.View()[from - 1]));
+  auto signBefore = static_cast<std::uint32_t>(from > 0 && IsSign(s.View()[from - 1]));
   for (std::size_t at = from; at < length;) {
     const HeldBlock block(s, at, length);
     const std::uint32_t signs = block.Equal('+') | block.Equal('-');
