@@ -53,8 +53,9 @@ std::optional<Rational> Rational::FromDecimal(std::string_view text) {
     if (c < '0' || c > '9') break;
     any = true;
     const std::optional<std::int64_t> shifted = Multiply(digits, 10);
-    if (!shifted) return std::nullopt;
-    digits = *shifted + (c - '0');
+    const std::optional<std::int64_t> next = shifted ? Add(*shifted, c - '0') : std::nullopt;
+    if (!next) return std::nullopt;
+    digits = *next;
     if (point) --scale;
   }
   if (!any) return std::nullopt;
