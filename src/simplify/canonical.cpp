@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "printer.h"
+#include "layout.h"
 #include "small_vector.h"
 #include "written_terms.h"
 
@@ -220,7 +220,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
       const Expr rest =
           factors.size() == term->operands.size() ? term : MakeProduct(arena, factors);
       rest->canonical = true;
-      shortest = Print(arena, rest).size() + 1;
+      shortest = TextLength(arena, rest) + 1;
     }
     ExprList terms(arena);
     for (const Expr& inner : factors[i]->operands) {
@@ -230,7 +230,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
     }
     const Maybe spread = CanonicalSum(arena, terms);
     if (!spread) continue;
-    const std::size_t size = Print(arena, *spread).size();
+    const std::size_t size = TextLength(arena, *spread);
     if (size >= shortest) continue;
     shortest = size;
     best = spread;
@@ -335,8 +335,8 @@ bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
       const Maybe merged = inside ? CanonicalPower(arena, *inside, half) : std::nullopt;
       if (!merged) return false;
       const std::size_t apart =
-          Print(arena, absolute).size() + 1 + Print(arena, MakePower(arena, w, half)).size();
-      if (Print(arena, *merged).size() >= apart) continue;
+          TextLength(arena, absolute) + 1 + TextLength(arena, MakePower(arena, w, half));
+      if (TextLength(arena, *merged) >= apart) continue;
       const Maybe placed = below ? CanonicalPower(arena, *merged, MinusOne()) : merged;
       if (!placed) return false;
       factors[i] = *placed;

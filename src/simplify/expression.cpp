@@ -27,7 +27,7 @@ Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_v
                           .name = name,
                           .operands = {copied, operands.size()},
                           .written = Rational(1),
-                          .printed = {},
+                          .layout = nullptr,
                           .canonicalForm = nullptr};
 }
 
@@ -57,22 +57,32 @@ void Arena::NextBlock(std::size_t bytes) {
   used_ = 0;
 }
 
-Expr MakeUnsharedNumber(Arena& arena, Rational value) {
+Expr MakeUnsharedNumber(Arena& arena, Rational value, std::string_view written) {
   // Made member by member: a value-initialised Node() is cleared whole
   // first, a string instruction slow to start for so few bytes.
   return new (arena.Allocate(sizeof(Node))) Node{.kind = Kind::kNumber,
                                                  .canonical = true,
                                                  .holdsX = false,
                                                  .number = value,
-                                                 .name = {},
+                                                 .name = written,
                                                  .operands = {},
                                                  .written = Rational(1),
-                                                 .printed = {},
+                                                 .layout = nullptr,
                                                  .canonicalForm = nullptr};
 }
 
+Expr MakeNumber(Arena& arena, Rational value, std::string_view written) {
+  const bool digits = value.IsInteger() && value.Numerator() >= 0 &&
+                      written.find_first_not_of("0123456789") == std::string_view::npos &&
+                      (written.size() == 1 || written.front() != '0');
+  if (digits) return MakeNumber(arena, value);
+  char* copy = static_cast<char*>(arena.Allocate(written.size()));
+  std::memcpy(copy, written.data(), written.size());
+  return MakeUnsharedNumber(arena, value, std::string_view(copy, written.size()));
+}
+
 Expr Variable() {
-  static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), {}, nullptr};
+  static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), nullptr, nullptr};
   return &x;
 }
 

@@ -18,6 +18,7 @@ namespace derive::simplify {
 // the NodeScope around their making ends.
 enum class Kind : unsigned char { kNumber, kSymbol, kSum, kProduct, kPower, kFunction };
 
+struct Layout;
 struct Node;
 using Expr = const Node*;
 
@@ -29,7 +30,8 @@ struct Node {
   bool holdsX = false;  // whether x occurs in it, worked out once when it is made
   Rational number;      // kNumber
   // kSymbol: x, a constant ("a", "e", "E"), or a number too large for a
-  // Rational, as written; kFunction: its name.
+  // Rational, as written; kFunction: its name; kNumber read from a text:
+  // the text, where it is not the value's digits, or nothing.
   std::string_view name;
   // kSum: the terms; kProduct: the factors; kPower: base and exponent;
   // kFunction: the argument.
@@ -38,8 +40,8 @@ struct Node {
   // and x+1): the number it was written with, so that it can be printed so
   // again. Not part of what the node means; Compare leaves it out.
   mutable Rational written{1};
-  // Its text, once printed: a node prints alike wherever it stands.
-  mutable std::string_view printed;
+  // Its layout, once made: a node is laid out alike wherever it stands.
+  mutable const Layout* layout = nullptr;
   // Its canonical form, once found: the reader shares a part written twice,
   // which is then simplified once.
   mutable Expr canonicalForm = nullptr;
@@ -134,8 +136,11 @@ extern const std::array<Node, kSmallNumberCount> kSmallNumbers;
 [[nodiscard]] inline Expr SmallNumber(std::int64_t value) {
   return &kSmallNumbers[static_cast<std::size_t>(value - kSmallestShared)];
 }
-// A number not among the shared ones, made in the arena.
-[[nodiscard]] Expr MakeUnsharedNumber(Arena& arena, Rational value);
+// A number not among the shared ones, made in the arena, with the text it
+// was written as when that is not its value's digits ("0.5", "2.50", "1E3").
+[[nodiscard]] Expr MakeUnsharedNumber(Arena& arena, Rational value, std::string_view written = {});
+// A number read from a text: its written form is kept where it differs.
+[[nodiscard]] Expr MakeNumber(Arena& arena, Rational value, std::string_view written);
 // Inline, as most numbers made are shared ones.
 [[nodiscard]] inline Expr MakeNumber(Arena& arena, Rational value) {
   if (value.IsInteger() && value.Numerator() >= kSmallestShared &&

@@ -157,7 +157,7 @@ class Reader {
     const std::string_view written = text_.substr(start, pos_ - start);
     if (written.find('.') != written.rfind('.') || written == ".") return nullptr;
     if (const std::optional<Rational> value = Rational::FromDecimal(written)) {
-      return MakeNumber(arena_, *value);
+      return MakeNumber(arena_, *value, written);
     }
     return MakeSymbol(arena_, written);
   }

@@ -15,6 +15,11 @@ namespace derive::simplify {
 // ("2.5E-3"); x is the variable, and every other name that is no function
 // is a constant. Nothing when the text is not such an expression (an empty
 // operand, a name run into x). The nodes are made in `arena`.
+//
+// The tree keeps the text's arrangement: terms and factors in their order,
+// numbers with their written form; no number read is negative, so a sign is
+// a product of MinusOne() and what it signs, and a divisor a power to
+// MinusOne() (x^-1 is x to the sign of 1).
 [[nodiscard]] MaybeExpr Read(Arena& arena, std::string_view text);
 
 }  // namespace derive::simplify

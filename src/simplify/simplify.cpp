@@ -1,10 +1,11 @@
 #include "simplify.h"
 
 #include "canonical.h"
-#include "latex.h"
-#include "printer.h"
+#include "latex_writer.h"
+#include "layout.h"
 #include "reader.h"
 #include "regroup.h"
+#include "text_writer.h"
 
 namespace derive::simplify {
 
@@ -14,7 +15,7 @@ std::optional<std::string> Simplified(Arena& arena, std::string_view derivative)
   if (!read) return std::nullopt;
   const MaybeExpr canonical = Canonical(arena, *read);
   if (!canonical) return std::nullopt;
-  return Print(arena, *canonical);
+  return std::string(TextOf(arena, LayOut(arena, *canonical)));
 }
 
 std::optional<std::string> Simplified(std::string_view derivative) {
@@ -37,13 +38,12 @@ Value ValueAt(std::string_view text, Reading reading, double x) {
 
 std::optional<std::string> AsLatex(Arena& arena, std::string_view derivative, bool simplify) {
   const NodeScope scope(arena);
-  MaybeExpr tree = Read(arena, derivative);
-  if (!tree) return std::nullopt;
-  if (simplify) {
-    tree = Canonical(arena, *tree);
-    if (!tree) return std::nullopt;
-  }
-  return Latex(arena, *tree);
+  const MaybeExpr read = Read(arena, derivative);
+  if (!read) return std::nullopt;
+  if (!simplify) return LatexOf(LayOutAsWritten(arena, *read));
+  const MaybeExpr canonical = Canonical(arena, *read);
+  if (!canonical) return std::nullopt;
+  return LatexOf(LayOut(arena, *canonical));
 }
 
 std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {

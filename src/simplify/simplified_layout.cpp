@@ -1,21 +1,33 @@
-#include "printer.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <span>
 #include <utility>
 
 #include "small_vector.h"
+#include "text/characters.h"
+#include "text_writer.h"
 #include "written_terms.h"
+
+// The arrangement of a simplified expression: the choices that make its
+// text short, measured on the text that derive's syntax writes.
 
 namespace derive::simplify {
 
 namespace {
 
-void PrintTo(Arena& arena, const Expr& e, std::string& out);
+Lay LayoutOf(Arena& arena, const Expr& e);
+
+std::size_t LengthOf(Arena& arena, Lay e) { return TextOf(arena, e).size(); }
+
+// The length of a factor's text beside other factors or on one side of a
+// fraction bar, where a sum stands in parentheses.
+std::size_t FactorLength(Arena& arena, Lay e, std::string& scratch) {
+  return MeasuredLength(arena, e, scratch) + (e->shape == Shape::kSum ? 2 : 0);
+}
 
 // Whether an exponent is negative, so that its power goes below the line.
 bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent); }
@@ -28,60 +40,38 @@ bool IsSquareRoot(const Expr& e) {
   return e->kind == Kind::kPower && IsSquareRoot(e->operands[0], e->operands[1]);
 }
 
-// An operand that stands as it is in front of '^' or after it: x, a
-// constant, a function, a whole number that is not negative.
-bool IsAtom(const Expr& e) {
+// An operand that is laid out as an atom: x, a constant, a function, a
+// root, a whole number that is not negative.
+bool IsAtomic(const Expr& e) {
   if (e->kind == Kind::kSymbol || e->kind == Kind::kFunction || IsSquareRoot(e)) return true;
   return IsNumber(e) && e->number.IsInteger() && !e->number.IsNegative();
 }
 
-void EnclosedTo(Arena& arena, const Expr& e, std::string& out) {
-  out += '(';
-  PrintTo(arena, e, out);
-  out += ')';
+// base^exponent, u^(1/2) as people and the engine write it, sqrt(u), and a
+// power 1 as its base alone.
+Lay PowerLayout(Arena& arena, const Expr& base, const Expr& exponent) {
+  if (IsSquareRoot(base, exponent)) return LayRoot(arena, LayoutOf(arena, base));
+  if (IsNumber(exponent, 1)) return LayoutOf(arena, base);
+  return LayPower(arena, LayoutOf(arena, base), LayoutOf(arena, exponent));
 }
 
-void GroupedTo(Arena& arena, const Expr& e, std::string& out) {
-  if (IsAtom(e)) {
-    PrintTo(arena, e, out);
-  } else {
-    EnclosedTo(arena, e, out);
+Lay FactorLayout(Arena& arena, const Expr& factor) {
+  if (factor->kind == Kind::kPower) {
+    return PowerLayout(arena, factor->operands[0], factor->operands[1]);
   }
-}
-
-void PowerTo(Arena& arena, const Expr& base, const Expr& exponent, std::string& out) {
-  // u^(1/2) is written as people and the engine write it, sqrt(u).
-  if (IsSquareRoot(base, exponent)) {
-    out += "sqrt";
-    EnclosedTo(arena, base, out);
-    return;
-  }
-  GroupedTo(arena, base, out);
-  if (IsNumber(exponent, 1)) return;
-  out += '^';
-  GroupedTo(arena, exponent, out);
-}
-
-// A factor beside '*' or '/': a sum needs parentheses, nothing else does.
-void FactorTo(Arena& arena, const Expr& factor, std::string& out) {
-  if (factor->kind == Kind::kSum) {
-    EnclosedTo(arena, factor, out);
-  } else if (factor->kind == Kind::kPower) {
-    PowerTo(arena, factor->operands[0], factor->operands[1], out);
-  } else {
-    PrintTo(arena, factor, out);
-  }
+  return LayoutOf(arena, factor);
 }
 
 bool GoesBelow(const Expr& factor) {
   return factor->kind == Kind::kPower && IsNegativeExponent(factor->operands[1]);
 }
 
-void BelowTo(Arena& arena, const Expr& factor, std::string& out) {
-  PowerTo(arena, factor->operands[0], Negated(arena, factor->operands[1]), out);
+// A power below the line, its exponent made positive.
+Lay BelowLayout(Arena& arena, const Expr& factor) {
+  return PowerLayout(arena, factor->operands[0], Negated(arena, factor->operands[1]));
 }
 
-// x^(k-1) written x^k/x, as people write it, where that is shorter: the
+// x^(k-1) laid out x^k/x, as people write it, where that is shorter: the
 // exponent loses "-1" and its parentheses, the denominator gains x and a
 // '*' or a '/'. Only for a base that is a symbol of one or two letters and
 // an exponent that is an atom and 1 (k-1, not 2*k-1).
@@ -90,12 +80,12 @@ MaybeExpr ExponentWithoutMinusOne(const Expr& factor) {
   if (factor->operands[0]->name.size() > 2) return {};
   const Expr& exponent = factor->operands[1];
   if (exponent->kind != Kind::kSum || exponent->operands.size() != 2) return {};
-  if (!IsNumber(exponent->operands[1], -1) || !IsAtom(exponent->operands[0])) return {};
+  if (!IsNumber(exponent->operands[1], -1) || !IsAtomic(exponent->operands[0])) return {};
   return exponent->operands[0];
 }
 
-// How one factor of a product is written: above the line, below it with its
-// exponent made positive, or above with x^k and below with x.
+// How one factor of a product is laid out: above the line, below it with
+// its exponent made positive, or above with x^k and below with x.
 enum class Place : unsigned char { kAbove, kBelow, kSplit };
 
 // Where each factor of a product goes, for a number with a denominator
@@ -119,35 +109,18 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
   return places;
 }
 
-// A whole number's digits, written without a string of their own; one
-// digit, the commonest, as a character, without the buffer for more.
-[[gnu::noinline]] void ManyDigitsTo(std::int64_t value, std::string& out) {
-  std::array<char, 24> digits{};
-  const std::to_chars_result written = std::to_chars(digits.begin(), digits.end(), value);
-  out.append(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
-}
-
-void DigitsTo(std::int64_t value, std::string& out) {
-  if (value >= 0 && value < 10) {
-    out += static_cast<char>('0' + value);
-    return;
-  }
-  ManyDigitsTo(value, out);
-}
-
-// A number as PlainProductTo writes it without factors: "-3", "3/4".
-void NumberTo(const Rational& number, std::string& out) {
+// A number: 3, -3, 3/4.
+Lay NumberLayout(Arena& arena, const Rational& number) {
   const std::int64_t p = number.Numerator();
-  if (p < 0) out += '-';
-  DigitsTo(p < 0 ? -p : p, out);
-  if (number.IsInteger()) return;
-  out += '/';
-  DigitsTo(number.Denominator(), out);
+  Lay magnitude = LayWhole(arena, p < 0 ? -p : p);
+  if (!number.IsInteger()) {
+    magnitude = LayFraction(arena, magnitude, LayWhole(arena, number.Denominator()));
+  }
+  return p < 0 ? LayNegative(arena, magnitude) : magnitude;
 }
 
 // number * factors as one numerator over one denominator.
-void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
-                    std::string& out) {
+Lay PlainProductLayout(Arena& arena, const Rational& number, std::span<const Expr> factors) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
   const std::int64_t magnitude = p < 0 ? -p : p;
@@ -158,46 +131,32 @@ void PlainProductTo(Arena& arena, const Rational& number, std::span<const Expr> 
     above += place != Place::kBelow ? 1 : 0;
     below += place != Place::kAbove ? 1 : 0;
   }
-  if (p < 0) out += '-';
-  bool first = true;
-  if (magnitude != 1 || above == 0) {
-    DigitsTo(magnitude, out);
-    first = false;
-  }
+  SmallVector<Lay, 8> top(arena);
+  if (magnitude != 1 || above == 0) top.push_back(LayWhole(arena, magnitude));
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (places[i] == Place::kBelow) continue;
-    if (!first) out += '*';
-    first = false;
-    if (places[i] == Place::kSplit) {
-      PowerTo(arena, factors[i]->operands[0], *ExponentWithoutMinusOne(factors[i]), out);
-    } else {
-      FactorTo(arena, factors[i], out);
+    top.push_back(places[i] == Place::kSplit
+                      ? PowerLayout(arena, factors[i]->operands[0],
+                                    *ExponentWithoutMinusOne(factors[i]))
+                      : FactorLayout(arena, factors[i]));
+  }
+  Lay laid = LayProduct(arena, top);
+  if (below > 0) {
+    SmallVector<Lay, 8> bottom(arena);
+    if (q != 1) bottom.push_back(LayWhole(arena, q));
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+      if (places[i] == Place::kAbove) continue;
+      bottom.push_back(places[i] == Place::kSplit ? LayoutOf(arena, factors[i]->operands[0])
+                                                  : BelowLayout(arena, factors[i]));
     }
+    laid = LayFraction(arena, laid, LayProduct(arena, bottom));
   }
-  if (below == 0) return;
-  out += '/';
-  if (below > 1) out += '(';
-  first = true;
-  if (q != 1) {
-    DigitsTo(q, out);
-    first = false;
-  }
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    if (places[i] == Place::kAbove) continue;
-    if (!first) out += '*';
-    first = false;
-    if (places[i] == Place::kSplit) {
-      out += factors[i]->operands[0]->name;
-    } else {
-      BelowTo(arena, factors[i], out);
-    }
-  }
-  if (below > 1) out += ')';
+  return p < 0 ? LayNegative(arena, laid) : laid;
 }
 
-// How long PlainProductTo writes the factors, apart from the number: what
-// the forms a number is tried in are measured by, without writing them.
-struct Shape {
+// How long PlainProductLayout's text is, apart from the number: what the
+// forms a number is tried in are measured by, without laying them out.
+struct Footprint {
   std::size_t above = 0;  // factors above the line
   std::size_t aboveLength = 0;
   std::size_t below = 0;  // factors below it, the denominator left out
@@ -206,22 +165,15 @@ struct Shape {
 
 // The shapes for a whole number and for a fraction, whose denominator may
 // split a factor x^(k-1).
-struct Shapes {
-  Shape whole;
-  Shape fraction;
+struct Footprints {
+  Footprint whole;
+  Footprint fraction;
 };
 
-std::size_t LengthOf(Arena& arena, void (*write)(Arena&, const Expr&, std::string&), const Expr& e,
-                     std::string& scratch) {
-  scratch.clear();
-  write(arena, e, scratch);
-  return scratch.size();
-}
-
-Shape ShapeOf(Arena& arena, bool fraction, std::span<const Expr> factors,
-              std::span<const std::size_t> lengths, std::string& scratch) {
+Footprint FootprintOf(Arena& arena, bool fraction, std::span<const Expr> factors,
+                      std::span<const std::size_t> lengths, std::string& scratch) {
   const SmallVector<Place, 8> places = PlacesOf(arena, fraction, factors);
-  Shape shape;
+  Footprint shape;
   for (std::size_t i = 0; i < factors.size(); ++i) {
     const Expr& factor = factors[i];
     if (places[i] == Place::kAbove) {
@@ -231,10 +183,10 @@ Shape ShapeOf(Arena& arena, bool fraction, std::span<const Expr> factors,
       ++shape.below;
       shape.belowLength += lengths[i];
     } else {
-      scratch.clear();
-      PowerTo(arena, factor->operands[0], *ExponentWithoutMinusOne(factor), scratch);
       ++shape.above;
-      shape.aboveLength += scratch.size();
+      shape.aboveLength += FactorLength(
+          arena, PowerLayout(arena, factor->operands[0], *ExponentWithoutMinusOne(factor)),
+          scratch);
       ++shape.below;
       shape.belowLength += factor->operands[0]->name.size();
     }
@@ -242,14 +194,15 @@ Shape ShapeOf(Arena& arena, bool fraction, std::span<const Expr> factors,
   return shape;
 }
 
-Shapes ShapesOf(Arena& arena, std::span<const Expr> factors, std::string& scratch) {
+Footprints FootprintsOf(Arena& arena, std::span<const Expr> factors, std::string& scratch) {
   SmallVector<std::size_t, 8> lengths(arena);
   for (const Expr& factor : factors) {
-    lengths.push_back(GoesBelow(factor) ? LengthOf(arena, BelowTo, factor, scratch)
-                                        : LengthOf(arena, FactorTo, factor, scratch));
+    lengths.push_back(FactorLength(
+        arena, GoesBelow(factor) ? BelowLayout(arena, factor) : FactorLayout(arena, factor),
+        scratch));
   }
-  return {ShapeOf(arena, false, factors, lengths, scratch),
-          ShapeOf(arena, true, factors, lengths, scratch)};
+  return {FootprintOf(arena, false, factors, lengths, scratch),
+          FootprintOf(arena, true, factors, lengths, scratch)};
 }
 
 std::size_t DigitCount(std::int64_t value) {
@@ -258,12 +211,12 @@ std::size_t DigitCount(std::int64_t value) {
   return digits;
 }
 
-// The length of PlainProductTo's text for the number and factors of the shapes.
-std::size_t WrittenLength(const Shapes& shapes, const Rational& number) {
+// The length of PlainProductLayout's text for the number and factors of the shapes.
+std::size_t WrittenLength(const Footprints& shapes, const Rational& number) {
   const std::int64_t p = number.Numerator();
   const std::int64_t q = number.Denominator();
   const std::int64_t magnitude = p < 0 ? -p : p;
-  const Shape& shape = q != 1 ? shapes.fraction : shapes.whole;
+  const Footprint& shape = q != 1 ? shapes.fraction : shapes.whole;
   const bool numbered = magnitude != 1 || shape.above == 0;
   std::size_t length = (p < 0 ? 1 : 0) + (numbered ? DigitCount(magnitude) : 0) +
                        shape.aboveLength + shape.above + (numbered ? 1 : 0) - 1;
@@ -376,12 +329,12 @@ std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
 // its terms' factors after their numbers. Without them when a term has a
 // sum factor of its own, which is written in a form of its own choosing.
 struct SumMeasure {
-  SmallVector<Shapes, 8> terms;
+  SmallVector<Footprints, 8> terms;
   std::size_t length;  // of the sum as it is written
 };
 
 std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum, std::string& scratch) {
-  SumMeasure measure{SmallVector<Shapes, 8>(arena), LengthOf(arena, PrintTo, sum, scratch)};
+  SumMeasure measure{SmallVector<Footprints, 8>(arena), LengthOf(arena, LayoutOf(arena, sum))};
   for (const Expr& term : sum->operands) {
     const std::span<const Expr> rest =
         IsNumber(term) ? std::span<const Expr>() : FactorsAfterNumber(term);
@@ -389,7 +342,7 @@ std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum, std::string& 
                     [](const Expr& f) { return AsSumPower(f).has_value(); })) {
       return std::nullopt;
     }
-    measure.terms.push_back(ShapesOf(arena, rest, scratch));
+    measure.terms.push_back(FootprintsOf(arena, rest, scratch));
   }
   return measure;
 }
@@ -412,31 +365,27 @@ std::optional<std::size_t> ScaledLength(const SumMeasure& measure, const Expr& s
 // A product as the shortest of the forms with its number, or parts of it,
 // taken into its sum factors: step by step, the one factor and part that
 // make the text shortest (the first of equals), until none does. The forms
-// are measured, not written, where their terms allow; a form is made only
+// are measured, not laid out, where their terms allow; a form is made only
 // when it is the shortest so far.
-void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> factors,
-               std::string& out) {
+Lay ProductLayout(Arena& arena, const Rational& number, std::span<const Expr> factors) {
   const bool noSum = std::none_of(factors.begin(), factors.end(), [](const Expr& factor) {
     return AsSumPower(factor).has_value();
   });
-  if (number.IsOne() || noSum) {
-    PlainProductTo(arena, number, factors, out);
-    return;
-  }
+  if (number.IsOne() || noSum) return PlainProductLayout(arena, number, factors);
   Rational outside = number;
   SmallVector<Expr, 8> changed(arena, factors);
   SmallVector<bool, 8> done(arena);
   for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
-  std::string text;  // one buffer for every form written or measured
+  std::string scratch;  // one buffer for every form measured
   while (!outside.IsOne()) {
-    const Shapes shapes = ShapesOf(arena, changed, text);
+    const Footprints shapes = FootprintsOf(arena, changed, scratch);
     std::size_t best = WrittenLength(shapes, outside);
     std::optional<std::size_t> chosen;
     Taken step{outside, nullptr};
     for (std::size_t i = 0; i < factors.size(); ++i) {
       if (done[i]) continue;
       const SumPower power = *AsSumPower(factors[i]);
-      const std::optional<SumMeasure> measure = MeasureOf(arena, power.sum, text);
+      const std::optional<SumMeasure> measure = MeasureOf(arena, power.sum, scratch);
       for (const Rational& part : PartsFor(arena, outside, power)) {
         std::size_t length = 0;
         if (measure) {
@@ -452,10 +401,8 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
         if (!measure) {
           const Expr kept = changed[i];
           changed[i] = taken->factor;
-          text.clear();
-          PlainProductTo(arena, taken->number, changed, text);
+          length = MeasuredLength(arena, PlainProductLayout(arena, taken->number, changed), scratch);
           changed[i] = kept;
-          length = text.size();
         }
         if (length >= best) continue;
         best = length;
@@ -468,122 +415,84 @@ void ProductTo(Arena& arena, const Rational& number, std::span<const Expr> facto
     done[*chosen] = true;
     outside = step.number;
   }
-  PlainProductTo(arena, outside, changed, out);
-}
-
-// A term after its sign: a sum in parentheses.
-void TermTo(Arena& arena, const Expr& term, std::string& out) {
-  if (term->kind == Kind::kSum) {
-    EnclosedTo(arena, term, out);
-  } else {
-    PrintTo(arena, term, out);
-  }
+  return PlainProductLayout(arena, outside, changed);
 }
 
 // A product's factors, the first its number when it is one.
-void FactorsTo(Arena& arena, std::span<const Expr> factors, std::string& out) {
+Lay FactorsLayout(Arena& arena, std::span<const Expr> factors) {
   const bool numbered = IsNumber(factors.front());
   const Rational number = numbered ? factors.front()->number : Rational(1);
-  ProductTo(arena, number, factors.subspan(numbered ? 1 : 0), out);
+  return ProductLayout(arena, number, factors.subspan(numbered ? 1 : 0));
 }
 
-// A term written after a minus as Negated(term) is written, without making
+// A term after a minus, laid out as Negated(term) would be, without making
 // that node: its number made positive, and left out when it is 1.
-void NegatedTermTo(Arena& arena, const Expr& term, std::string& out) {
-  if (IsNumber(term)) {
-    NumberTo(term->number.Negated().value_or(term->number), out);
-    return;
-  }
+Lay NegatedTermLayout(Arena& arena, const Expr& term) {
+  if (IsNumber(term)) return NumberLayout(arena, term->number.Negated().value_or(term->number));
   const std::optional<Rational> positive =
       term->kind == Kind::kProduct ? term->operands.front()->number.Negated() : std::nullopt;
-  if (!positive) {
-    TermTo(arena, term, out);
-    return;
-  }
+  if (!positive) return LayoutOf(arena, term);
   const std::span<const Expr> rest = term->operands.subspan(1);
-  if (!positive->IsOne()) {
-    ProductTo(arena, *positive, rest, out);
-  } else if (rest.size() == 1) {
-    TermTo(arena, rest.front(), out);
-  } else {
-    FactorsTo(arena, rest, out);
-  }
+  if (!positive->IsOne()) return ProductLayout(arena, *positive, rest);
+  if (rest.size() == 1) return LayoutOf(arena, rest.front());
+  return FactorsLayout(arena, rest);
 }
 
-void SumTo(Arena& arena, const Expr& e, std::string& out) {
+Lay SumLayout(Arena& arena, const Expr& e) {
   const SmallVector<Expr, 8> terms = TermsAsWritten(arena, e);
-  PrintTo(arena, terms.front(), out);
-  for (std::size_t i = 1; i < terms.size(); ++i) {
-    const Expr& term = terms[i];
-    if (!IsNegativeTerm(term)) {
-      out += '+';
-      TermTo(arena, term, out);
-      continue;
-    }
-    out += '-';
-    NegatedTermTo(arena, term, out);
+  SmallVector<Lay, 8> laid(arena);
+  SmallVector<bool, 8> minus(arena);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const bool subtracted = i > 0 && IsNegativeTerm(terms[i]);
+    laid.push_back(subtracted ? NegatedTermLayout(arena, terms[i]) : LayoutOf(arena, terms[i]));
+    minus.push_back(subtracted);
   }
+  return LaySum(arena, laid, minus);
 }
 
-void PrintUncachedTo(Arena& arena, const Expr& e, std::string& out) {
+Lay FunctionLayout(Arena& arena, const Expr& e) {
+  const Lay argument = LayoutOf(arena, e->operands[0]);
+  if (NameIs(e->name, "abs")) return LayAbsolute(arena, argument);
+  if (NameIs(e->name, "sqrt")) return LayRoot(arena, argument);
+  return LayFunction(arena, e->name, argument);
+}
+
+Lay UnkeptLayoutOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
-      NumberTo(e->number, out);
-      return;
+      return NumberLayout(arena, e->number);
     case Kind::kSymbol:
-      out += e->name;
-      return;
+      // a number too large for the fractions, as written
+      if (IsDigit(e->name.front()) || e->name.front() == '.') return LayNumber(arena, e->name);
+      return LaySymbol(arena, e->name);
     case Kind::kFunction:
-      out += e->name;
-      EnclosedTo(arena, e->operands[0], out);
-      return;
+      return FunctionLayout(arena, e);
     case Kind::kPower:
-      if (GoesBelow(e) || ExponentWithoutMinusOne(e)) {
-        ProductTo(arena, Rational(1), {&e, 1}, out);
-      } else {
-        PowerTo(arena, e->operands[0], e->operands[1], out);
-      }
-      return;
+      if (GoesBelow(e) || ExponentWithoutMinusOne(e)) return ProductLayout(arena, Rational(1), {&e, 1});
+      return PowerLayout(arena, e->operands[0], e->operands[1]);
     case Kind::kProduct:
-      FactorsTo(arena, e->operands, out);
-      return;
+      return FactorsLayout(arena, e->operands);
     case Kind::kSum:
-      SumTo(arena, e, out);
-      return;
+      return SumLayout(arena, e);
   }
+  return LayWhole(arena, 0);
 }
 
-// Each node is printed once: its text is kept with it in the arena, so that
-// the forms a product is tried in cost no more than their own characters.
-void PrintTo(Arena& arena, const Expr& e, std::string& out) {
-  // Numbers and names are short, and shared by threads: written each time.
-  if (e->kind == Kind::kSymbol) {
-    out += e->name;
-    return;
-  }
-  if (e->kind == Kind::kNumber) {
-    NumberTo(e->number, out);
-    return;
-  }
-  if (e->printed.data() != nullptr) {
-    out += e->printed;
-    return;
-  }
-  const std::size_t start = out.size();
-  PrintUncachedTo(arena, e, out);
-  const std::size_t length = out.size() - start;
-  char* kept = static_cast<char*>(arena.Allocate(length));
-  out.copy(kept, length, start);
-  e->printed = std::string_view(kept, length);
+// Each node is laid out once, and its layout kept with it in the arena, so
+// that the forms a product is tried in cost no more than their own parts.
+Lay LayoutOf(Arena& arena, const Expr& e) {
+  // Numbers and names are shared by threads: laid out each time.
+  if (e->kind == Kind::kSymbol || e->kind == Kind::kNumber) return UnkeptLayoutOf(arena, e);
+  if (e->layout == nullptr) e->layout = UnkeptLayoutOf(arena, e);
+  return e->layout;
 }
 
 }  // namespace
 
-std::string Print(Arena& arena, const Expr& e) {
-  std::string text;
-  text.reserve(256);
-  PrintTo(arena, e, text);
-  return text;
+Lay LayOut(Arena& arena, const Expr& canonical) { return LayoutOf(arena, canonical); }
+
+std::size_t TextLength(Arena& arena, const Expr& canonical) {
+  return LengthOf(arena, LayoutOf(arena, canonical));
 }
 
 }  // namespace derive::simplify
