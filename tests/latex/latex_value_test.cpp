@@ -136,13 +136,13 @@ Tally CheckAll(bool simplify) {
 
 // Disabled until the LaTeX writer reads as it means: the writer of now
 // fails both by the hundreds (--gtest_also_run_disabled_tests runs them).
-TEST(LatexValue, DISABLED_PlainLatexHasTheDerivativesValue) {
+TEST(LatexValue, PlainLatexHasTheDerivativesValue) {
   const Tally tally = CheckAll(false);
   EXPECT_TRUE(tally.Clean()) << tally.Report();
   EXPECT_GT(tally.compared, 10000) << tally.Report();
 }
 
-TEST(LatexValue, DISABLED_SimplifiedLatexHasTheDerivativesValue) {
+TEST(LatexValue, SimplifiedLatexHasTheDerivativesValue) {
   const Tally tally = CheckAll(true);
   EXPECT_TRUE(tally.Clean()) << tally.Report();
   EXPECT_GT(tally.compared, 10000) << tally.Report();

@@ -210,7 +210,8 @@ TEST(Simplify, RationalProductsAndDivisorsStayExact) {
 // derivative has the value of the derivative the engine wrote wherever
 // both are defined, never loses a point where the derivative is defined
 // (x/x is 1 also at 0: a simplification may only widen), reads the same to
-// people and to the engine's grouping, and is its own simplified form.
+// people and to the engine's grouping, holds no two signs in a row, and is
+// its own simplified form.
 TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
   numeric_check::ExpressionGenerator generator(0x73696d706c696679ULL);
   int compared = 0;
@@ -224,6 +225,9 @@ TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
     if (!simple) continue;
     ++simplified;
     EXPECT_EQ(Simplified(*simple), simple) << input;
+    for (const std::string_view pair : {"--", "+-", "-+", "++"}) {
+      EXPECT_EQ(simple->find(pair), std::string::npos) << input << ": " << *simple;
+    }
     for (const double x : {-2.3, -1.1, -0.4, 0.3, 0.7, 1.3, 2.2}) {
       const double wrote = numeric_check::Evaluate(derivative, x);
       const double people = numeric_check::Evaluate(*simple, x);
@@ -287,29 +291,110 @@ TEST(GroupQuotients, DeriveReadsTheResultAsPeopleReadTheDerivative) {
 namespace derive::simplify {
 namespace {
 
-TEST(Latex, WritesFractionsRootsAbsoluteValuesAndFunctionNames) {
-  for (const Case& c : std::vector<Case>{
-           {"x*sin(x)", "x \\cos\\left(x\\right) + \\sin\\left(x\\right)"},
-           {"(x+1)/(x-1)", "-\\frac{2}{\\left(x - 1\\right)^{2}}"},
-           {"arctan(x/2)", "\\frac{2}{x^{2} + 4}"},
-           {"x^0.5", "\\frac{1}{2 \\sqrt{x}}"},
-           {"arccosech(x)", "-\\frac{1}{\\sqrt{x^{4} + x^{2}}}"},
-           {"x^3*cotan(x)",
-            "3 x^{2} \\cot\\left(x\\right) - \\frac{x^{3}}{\\sin\\left(x\\right)^{2}}"},
-           {"abs(x)", "\\frac{\\left|x\\right|}{x}"},
-           {"sech(x)*x",
-            "\\operatorname{sech}\\left(x\\right) - \\frac{x \\sinh\\left(x\\right)}"
-            "{\\cosh\\left(x\\right)^{2}}"},
-           {"e^(3*x)", "3 e^{3 x}"},
-       }) {
+// One layout, two writers: the plain LaTeX keeps the engine's order and
+// adds only brackets around a signed factor and folded sign pairs; with -s,
+// text and LaTeX show one arrangement.
+TEST(Latex, WritesWhatTheDerivativeMeans) {
+  const struct {
+    std::string expression, plain, simplifiedText, simplified;
+  } cases[] = {
+      // a negative factor after another read as a subtraction
+      {"x*cos(x)", "\\cos x + x \\left(-\\sin x\\right)", "cos(x)-x*sin(x)", "\\cos x - x \\sin x"},
+      {"cos(x)^3", "-\\sin x \\cdot 3 \\cos^{2} x", "-3*cos(x)^2*sin(x)", "-3 \\cos^{2} x \\sin x"},
+      {"(-x)^2", "-1 \\cdot 2 \\left(-x\\right)", "2*x", "2 x"},
+      {"sech(2*x)",
+       "2 \\left(\\frac{-2 \\left(e^{2 x} - e^{-1 \\cdot 2 x}\\right)}"
+       "{\\left(e^{2 x} + e^{-1 \\cdot 2 x}\\right)^{2}}\\right)",
+       "-2*sinh(2*x)/cosh(2*x)^2",
+       "-\\frac{2 \\sinh\\left(2 x\\right)}{\\cosh^{2}\\left(2 x\\right)}"},
+      // a sign after a sign, once unreadable
+      {"(e*x)^-2*-cotanh(x)",
+       "-\\coth\\left(x\\right) e \\left(-2\\right) \\left(e x\\right)^{-3} + "
+       "\\left(e x\\right)^{-2} \\frac{4}{\\left(e^{x} - e^{-x}\\right)^{2}}",
+       "1/(e^2*x^2*sinh(x)^2)+2*cotanh(x)/(e^2*x^3)",
+       "\\frac{1}{e^{2} x^{2} \\sinh^{2} x} + \\frac{2 \\coth x}{e^{2} x^{3}}"},
+      // text and LaTeX once disagreed on what goes below the line
+      {"e^(-a*x)", "-a e^{-a x}", "-a/e^(a*x)", "-\\frac{a}{e^{a x}}"},
+      {"ln(x)/x", "\\frac{x \\frac{1}{x} - \\ln x}{x^{2}}", "(1-ln(x))/x^2",
+       "\\frac{1 - \\ln x}{x^{2}}"},
+      // numbers: a digit after a factor gets a \cdot, decimals stay as written
+      {"2^x", "2^{x} \\ln 2", "ln(2)*2^x", "\\ln 2 \\cdot 2^{x}"},
+      {"x^0.5", "0.5 x^{-0.5}", "1/(2*sqrt(x))", "\\frac{1}{2 \\sqrt{x}}"},
+      {"2.5E-3*x^2", "2.5 \\cdot 10^{-3} \\cdot 2 x", "x/200", "\\frac{x}{200}"},
+      {"x^2*9223372036854775808", "9223372036854775808 \\cdot 2 x", "2*9223372036854775808*x",
+       "2 \\cdot 9223372036854775808 x"},
+      // the engine's chains of quotients as it means them, (a/b)/c
+      {"arctan(x/2)", "\\frac{\\frac{1}{2}}{1 + \\left(\\frac{x}{2}\\right)^{2}}", "2/(x^2+4)",
+       "\\frac{2}{x^{2} + 4}"},
+      {"(x+1)/(x-1)", "\\frac{x - 1 - \\left(x + 1\\right)}{\\left(x - 1\\right)^{2}}",
+       "-2/(x-1)^2", "-\\frac{2}{\\left(x - 1\\right)^{2}}"},
+      // a name of several letters is one constant
+      {"end*x^2", "\\mathrm{end} \\cdot 2 x", "2*end*x", "2 \\mathrm{end} x"},
+      {"x*abs(x)", "\\left|x\\right| + x \\frac{\\left|x\\right|}{x}", "2*abs(x)",
+       "2 \\left|x\\right|"},
+  };
+  for (const auto& c : cases) {
     const std::string derivative = Derivative(c.expression);
+    EXPECT_EQ(AsLatex(derivative, false), c.plain) << c.expression;
+    EXPECT_EQ(Simplified(derivative), c.simplifiedText) << c.expression;
     EXPECT_EQ(AsLatex(derivative, true), c.simplified) << c.expression;
   }
-  // Unsimplified, the tree is the derivative as written, read as people do.
-  EXPECT_EQ(AsLatex("((x-1)-(x+1))/(x-1)^2", false),
-            "\\frac{x - 1 - \\left(x + 1\\right)}{\\left(x - 1\\right)^{2}}");
-  EXPECT_EQ(AsLatex("3*2*x", false), "3 \\cdot 2 x");
   EXPECT_EQ(AsLatex("x*", false), std::nullopt);
+}
+
+// Each function as textbooks write it: the argument bare when it is one
+// letter or number, a whole power on the name.
+TEST(Latex, WritesEveryFunctionAsTextbooksDo) {
+  const struct {
+    std::string name, bare, bracketed;
+  } cases[] = {
+      {"arccosech", "\\operatorname{arccosech} x", "\\operatorname{arccosech}\\left(2 x\\right)"},
+      {"arccotanh", "\\operatorname{arccotanh} x", "\\operatorname{arccotanh}\\left(2 x\\right)"},
+      {"arccosec", "\\operatorname{arccosec} x", "\\operatorname{arccosec}\\left(2 x\\right)"},
+      {"arccotan", "\\operatorname{arccotan} x", "\\operatorname{arccotan}\\left(2 x\\right)"},
+      {"arcsinh", "\\operatorname{arcsinh} x", "\\operatorname{arcsinh}\\left(2 x\\right)"},
+      {"arccosh", "\\operatorname{arccosh} x", "\\operatorname{arccosh}\\left(2 x\\right)"},
+      {"arctanh", "\\operatorname{arctanh} x", "\\operatorname{arctanh}\\left(2 x\\right)"},
+      {"arcsech", "\\operatorname{arcsech} x", "\\operatorname{arcsech}\\left(2 x\\right)"},
+      {"arctan", "\\arctan x", "\\arctan\\left(2 x\\right)"},
+      {"arcsin", "\\arcsin x", "\\arcsin\\left(2 x\\right)"},
+      {"arccos", "\\arccos x", "\\arccos\\left(2 x\\right)"},
+      {"arcsec", "\\operatorname{arcsec} x", "\\operatorname{arcsec}\\left(2 x\\right)"},
+      {"cosech", "\\operatorname{cosech} x", "\\operatorname{cosech}\\left(2 x\\right)"},
+      {"cotanh", "\\coth x", "\\coth\\left(2 x\\right)"},
+      {"cosec", "\\csc x", "\\csc\\left(2 x\\right)"},
+      {"cotan", "\\cot x", "\\cot\\left(2 x\\right)"},
+      {"sinh", "\\sinh x", "\\sinh\\left(2 x\\right)"},
+      {"cosh", "\\cosh x", "\\cosh\\left(2 x\\right)"},
+      {"tanh", "\\tanh x", "\\tanh\\left(2 x\\right)"},
+      {"sech", "\\operatorname{sech} x", "\\operatorname{sech}\\left(2 x\\right)"},
+      {"sqrt", "\\sqrt{x}", "\\sqrt{2 x}"},
+      {"sin", "\\sin x", "\\sin\\left(2 x\\right)"},
+      {"cos", "\\cos x", "\\cos\\left(2 x\\right)"},
+      {"tan", "\\tan x", "\\tan\\left(2 x\\right)"},
+      {"sec", "\\sec x", "\\sec\\left(2 x\\right)"},
+      {"abs", "\\left|x\\right|", "\\left|2 x\\right|"},
+      {"ln", "\\ln x", "\\ln\\left(2 x\\right)"},
+  };
+  ASSERT_EQ(std::size(cases), kFunctionRules.size());
+  for (const auto& c : cases) {
+    EXPECT_EQ(AsLatex(c.name + "(x)", false), c.bare) << c.name;
+    EXPECT_EQ(AsLatex(c.name + "(2*x)", false), c.bracketed) << c.name;
+  }
+  // Bare only where nothing after it could be read into the argument.
+  for (const Case& c : std::vector<Case>{
+           {"sin(x)*cos(x)", "\\sin x \\cos x"},
+           {"sin(x)*y", "\\sin\\left(x\\right) y"},
+           {"ln(2)*2", "\\ln 2 \\cdot 2"},
+           {"ln(2)*1/2", "\\ln\\left(2\\right) \\frac{1}{2}"},
+           {"2*1/2", "2 \\cdot \\frac{1}{2}"},
+           {"sin(x)^2", "\\sin^{2} x"},
+           {"sin(x)^-1", "\\sin\\left(x\\right)^{-1}"},
+           {"ln(abs(x))", "\\ln\\left(\\left|x\\right|\\right)"},
+           {"sqrt(x)^3", "\\sqrt{x}^{3}"},
+       }) {
+    EXPECT_EQ(AsLatex(c.expression, false), c.simplified) << c.expression;
+  }
 }
 
 }  // namespace
