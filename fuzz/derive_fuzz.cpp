@@ -230,17 +230,33 @@ BatchRun CheckBatch(std::string_view input, std::size_t jobs) {
   return {output, errors.Contents(), status};
 }
 
+// Whether a text holds two signs in a row, spaces left out as LaTeX
+// leaves them out.
+bool HasSignPair(std::string_view text) {
+  char last = ' ';
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if ((c == '+' || c == '-') && (last == '+' || last == '-')) return true;
+    last = c;
+  }
+  return false;
+}
+
 // The simplified form of a derivative: simplifying it again changes
-// nothing, and the text is read back the same.
+// nothing, and the text is read back the same. Neither it nor a LaTeX form
+// holds two signs in a row.
 void CheckSimplified(const std::string& derivative) {
+  const std::optional<std::string> plainLatex = derive::simplify::AsLatex(derivative, false);
+  Require(!plainLatex || !HasSignPair(*plainLatex), "the LaTeX holds no two signs in a row");
   const std::optional<std::string> simplified = derive::simplify::Simplified(derivative);
   if (!simplified) return;
   Require(!simplified->empty(), "a simplified derivative is not empty");
+  Require(!HasSignPair(*simplified), "a simplified derivative holds no two signs in a row");
   Require(derive::simplify::Simplified(*simplified) == simplified,
           "simplifying a simplified derivative changes nothing");
-  Require(derive::simplify::AsLatex(derivative, true).has_value(),
-          "a derivative that simplifies has a LaTeX form");
-  (void)derive::simplify::AsLatex(derivative, false);
+  const std::optional<std::string> latex = derive::simplify::AsLatex(derivative, true);
+  Require(latex.has_value(), "a derivative that simplifies has a LaTeX form");
+  Require(!HasSignPair(*latex), "the simplified LaTeX holds no two signs in a row");
 }
 
 // An output that fails at once: nothing more is read, and the error stays.
