@@ -478,11 +478,16 @@ Lay UnkeptLayoutOf(Arena& arena, const Expr& e) {
   return LayWhole(arena, 0);
 }
 
+// x, the commonest symbol, laid out once: its node is shared by threads.
+constinit const Layout kVariable{
+    .shape = Shape::kSymbol, .text = "x", .parts = {}, .minus = {}, .written = {}};
+
 // Each node is laid out once, and its layout kept with it in the arena, so
 // that the forms a product is tried in cost no more than their own parts.
 Lay LayoutOf(Arena& arena, const Expr& e) {
-  // Numbers and names are shared by threads: laid out each time.
-  if (e->kind == Kind::kSymbol || e->kind == Kind::kNumber) return UnkeptLayoutOf(arena, e);
+  // The shared numbers and x are read by threads at once: never written to.
+  if (e->kind == Kind::kNumber) return UnkeptLayoutOf(arena, e);
+  if (e == Variable()) return &kVariable;
   if (e->layout == nullptr) e->layout = UnkeptLayoutOf(arena, e);
   return e->layout;
 }
