@@ -11,20 +11,21 @@ namespace derive::simplify {
 
 namespace {
 
+// A layout with its parts and signs in one piece of the arena, right after it.
 Lay Make(Arena& arena, Shape shape, std::string_view text, std::span<const Lay> parts,
          std::span<const bool> minus = {}) {
-  auto* copiedParts = static_cast<Lay*>(arena.Allocate(parts.size_bytes()));
+  static_assert(sizeof(Layout) % alignof(Lay) == 0);
+  auto* place = static_cast<std::byte*>(
+      arena.Allocate(sizeof(Layout) + parts.size_bytes() + minus.size_bytes()));
+  auto* copiedParts = reinterpret_cast<Lay*>(place + sizeof(Layout));
   std::copy(parts.begin(), parts.end(), copiedParts);
-  bool* copiedMinus = nullptr;
-  if (!minus.empty()) {
-    copiedMinus = static_cast<bool*>(arena.Allocate(minus.size_bytes()));
-    std::copy(minus.begin(), minus.end(), copiedMinus);
-  }
-  return new (arena.Allocate(sizeof(Layout))) Layout{.shape = shape,
-                                                     .text = text,
-                                                     .parts = {copiedParts, parts.size()},
-                                                     .minus = {copiedMinus, minus.size()},
-                                                     .written = {}};
+  auto* copiedMinus = reinterpret_cast<bool*>(copiedParts + parts.size());
+  std::copy(minus.begin(), minus.end(), copiedMinus);
+  return new (place) Layout{.shape = shape,
+                            .text = text,
+                            .parts = {copiedParts, parts.size()},
+                            .minus = {copiedMinus, minus.size()},
+                            .written = {}};
 }
 
 Lay MakeOne(Arena& arena, Shape shape, Lay part, std::string_view text = {}) {
