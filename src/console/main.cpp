@@ -118,5 +118,9 @@ int main(int argc, char** argv) {
     diagnostics.ReportIoError(derive::console::Location::None(), "write error", output.Error());
     status = ExitStatus::kTrouble;
   }
+  // A diagnostic that could not be written is an error nobody saw: the
+  // status is all that can tell of it.
+  errors.Flush();
+  if (errors.Error() != 0) status = ExitStatus::kTrouble;
   return static_cast<int>(status);
 }

@@ -77,12 +77,19 @@ enum class Output {
   kClosed,   // every write fails with EBADF
 };
 
+// Where standard error goes.
+enum class Errors {
+  kPipe,     // captured
+  kDevFull,  // every write fails with ENOSPC
+};
+
 struct Launch {
   std::vector<std::string> args{};  // after the program's name
   fs::path workDir{};               // empty: the test's own
   Input input = Input::kPipe;
   fs::path inputFile{};  // for Input::kFile
   Output output = Output::kPipe;
+  Errors errors = Errors::kPipe;
   bool nonBlockingInput = false;  // O_NONBLOCK on the program's end of the pipe
   bool nonBlockingOutput = false;
   bool ignoreSigpipe = false;
@@ -179,7 +186,9 @@ class Child {
       case Output::kClosed:
         break;
     }
-    if (pipe2(ends, O_CLOEXEC) == 0) {
+    if (launch.errors == Errors::kDevFull) {
+      childErr = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else if (pipe2(ends, O_CLOEXEC) == 0) {
       err_ = ends[0];
       childErr = ends[1];
     }
@@ -387,6 +396,7 @@ struct Case {
   std::string input{};             // standard input
   Input inputKind = Input::kPipe;  // kFile: `input` is written to a file first
   Output output = Output::kPipe;
+  Errors errors = Errors::kPipe;
   std::string out{};  // the whole standard output, or its start
   std::string err{};  // the whole standard error
   std::string ending{};
@@ -676,6 +686,34 @@ const Case kCases[] = {
      .output = Output::kClosed,
      .err = std::string(kBadFd),
      .ending = "exit 2"},
+
+    // A diagnostic that cannot be written makes the status 2; the results
+    // still reach standard output. Nothing to say, nothing failed.
+    {.name = "ArgumentsErrorsDevFull",
+     .args = {"foo(x)", "x"},
+     .errors = Errors::kDevFull,
+     .out = "\n1\n",
+     .ending = "exit 2"},
+    {.name = "BatchErrorsDevFull",
+     .args = {"-j", "2", "-b", "-", "two.txt"},
+     .input = "exp(x)\nx\n",
+     .errors = Errors::kDevFull,
+     .out = "\n1\ncos(x)\n",
+     .ending = "exit 2"},
+    {.name = "DialogueErrorsDevFull",
+     .input = "x\n",
+     .errors = Errors::kDevFull,
+     .out = Cycle("x", "1") + std::string(kPrompt) + "\r\n",
+     .ending = "exit 0"},
+    {.name = "ArgumentsErrorsDevFullNothingToSay",
+     .args = {"x"},
+     .errors = Errors::kDevFull,
+     .out = "1\n",
+     .ending = "exit 0"},
+    {.name = "UsageErrorErrorsDevFull",
+     .args = {"--x"},
+     .errors = Errors::kDevFull,
+     .ending = "exit 2"},
 };
 
 // Names the case in gtest's messages instead of dumping its bytes.
@@ -697,8 +735,11 @@ std::unique_ptr<ScratchDir> ProcessTable::scratch_;
 TEST_P(ProcessTable, Runs) {
   const Case& c = GetParam();
   ASSERT_FALSE(scratch_->Path().empty());
-  Launch launch{
-      .args = c.args, .workDir = scratch_->Path(), .input = c.inputKind, .output = c.output};
+  Launch launch{.args = c.args,
+                .workDir = scratch_->Path(),
+                .input = c.inputKind,
+                .output = c.output,
+                .errors = c.errors};
   Feed feed;
   if (c.inputKind == Input::kFile) {
     launch.inputFile = scratch_->Write(std::string(c.name) + ".in", c.input);
