@@ -12,6 +12,7 @@
 #include "fd_stream.h"
 #include "flushing_source.h"
 #include "line_reader.h"
+#include "output_file.h"
 #include "script_line.h"
 
 namespace derive::console {
@@ -118,6 +119,18 @@ ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view
   return pending.Status();
 }
 
+// One input open on `fd`, unless it is the output file.
+ExitStatus RunBatchOn(int fd, const OutputFile& outputFile, DerivationPool& pool,
+                      std::string_view name, const DerivativeForm& form, ByteSink& output,
+                      Diagnostics& diagnostics) {
+  if (outputFile.IsOpenOn(fd)) {
+    diagnostics.Report(Location::File(name), kInputIsOutput);
+    return ExitStatus::kTrouble;
+  }
+  FdByteSource input(fd);
+  return RunBatch(pool, input, name, form, output, diagnostics);
+}
+
 }  // namespace
 
 ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
@@ -134,16 +147,16 @@ ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view na
 
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+  const OutputFile outputFile = OutputFile::OfStandardOutput();
   if (files.empty()) {
-    FdByteSource input(STDIN_FILENO);
-    return RunBatch(pool, input, kStandardInput, form, output, diagnostics);
+    return RunBatchOn(STDIN_FILENO, outputFile, pool, kStandardInput, form, output, diagnostics);
   }
   ExitStatus status = ExitStatus::kSuccess;
   for (const std::string_view name : files) {
     if (output.Error() != 0) break;
     if (name == kStandardInput) {
-      FdByteSource input(STDIN_FILENO);
-      status = Worse(status, RunBatch(pool, input, name, form, output, diagnostics));
+      status = Worse(status,
+                     RunBatchOn(STDIN_FILENO, outputFile, pool, name, form, output, diagnostics));
       continue;
     }
     const InputFile file{std::string(name)};
@@ -152,8 +165,8 @@ ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view>
       status = ExitStatus::kTrouble;
       continue;
     }
-    FdByteSource input(file.Fd());
-    status = Worse(status, RunBatch(pool, input, name, form, output, diagnostics));
+    status =
+        Worse(status, RunBatchOn(file.Fd(), outputFile, pool, name, form, output, diagnostics));
   }
   return status;
 }

@@ -25,7 +25,9 @@ ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view na
                     const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 // Batch mode over the named files in order, "-" being standard input. A
-// file that cannot be opened or read is reported, and the next one taken.
+// file that cannot be opened or read is reported, and the next one taken;
+// so is one that is the regular file standard output writes to, before any
+// of it is read.
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 

@@ -13,6 +13,7 @@
 #include "history_file.h"
 #include "line_editor.h"
 #include "options.h"
+#include "output_file.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ constexpr std::size_t kErrorBlockBytes = 1024;
 // at a terminal gets hints on standard error; a script never does.
 ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
+  // Not even the first prompt: it would be read back as a line.
+  if (derive::console::OutputFile::OfStandardOutput().IsOpenOn(STDIN_FILENO)) {
+    diagnostics.Report(derive::console::Location::File("-"), derive::console::kInputIsOutput);
+    return ExitStatus::kTrouble;
+  }
   derive::console::DialogueSettings settings;
   settings.engine = &engine;
   derive::console::SimplifierWorkspace workspace;

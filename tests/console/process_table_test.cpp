@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -69,12 +71,14 @@ enum class Input {
   kPipe,       // the bytes come through a pipe, then its end
   kFile,       // the bytes are written to a file first, opened as standard input
   kDirectory,  // "/" opened for reading: every read fails with EISDIR
+  kOutputFile,  // the file of Output::kFile, opened for reading
 };
 
 enum class Output {
   kPipe,     // captured
   kDevFull,  // every write fails with ENOSPC
   kClosed,   // every write fails with EBADF
+  kFile,     // appended to a file
 };
 
 // Where standard error goes.
@@ -89,7 +93,9 @@ struct Launch {
   Input input = Input::kPipe;
   fs::path inputFile{};  // for Input::kFile
   Output output = Output::kPipe;
+  fs::path outputFile{};  // for Output::kFile
   Errors errors = Errors::kPipe;
+  rlim_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; 0: none
   bool nonBlockingInput = false;  // O_NONBLOCK on the program's end of the pipe
   bool nonBlockingOutput = false;
   bool ignoreSigpipe = false;
@@ -172,6 +178,9 @@ class Child {
       case Input::kDirectory:
         childIn = open("/", O_RDONLY | O_CLOEXEC);
         break;
+      case Input::kOutputFile:
+        childIn = open(launch.outputFile.c_str(), O_RDONLY | O_CLOEXEC);
+        break;
     }
     switch (launch.output) {
       case Output::kPipe:
@@ -184,6 +193,9 @@ class Child {
         childOut = open("/dev/full", O_WRONLY | O_CLOEXEC);
         break;
       case Output::kClosed:
+        break;
+      case Output::kFile:
+        childOut = open(launch.outputFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         break;
     }
     if (launch.errors == Errors::kDevFull) {
@@ -206,6 +218,11 @@ class Child {
       if (launch.nonBlockingInput && !SetNonBlocking(STDIN_FILENO)) _exit(126);
       if (launch.nonBlockingOutput && !SetNonBlocking(STDOUT_FILENO)) _exit(126);
       signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+      if (launch.fileSizeLimit > 0) {
+        const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+      }
       if (workDir != nullptr && chdir(workDir) != 0) _exit(126);
       execv(DERIVE_BINARY, argv.data());
       _exit(127);
@@ -353,6 +370,11 @@ class ScratchDir {
   fs::path path_;
 };
 
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The files the table's batch cases name; each run has the scratch directory
 // as its working directory, so names and locations stay short.
 struct FixtureFile {
@@ -401,6 +423,12 @@ struct Case {
   std::string err{};  // the whole standard error
   std::string ending{};
   bool outIsStart = false;  // only the start of standard output is fixed
+  // For Output::kFile: the file in the scratch directory that standard
+  // output is appended to, what it holds before and what after.
+  const char* outputFile = "";
+  std::string fileBefore{};
+  std::string fileAfter{};
+  rlim_t fileSizeLimit = 0;
 };
 
 const Case kCases[] = {
@@ -714,6 +742,74 @@ const Case kCases[] = {
      .args = {"--x"},
      .errors = Errors::kDevFull,
      .ending = "exit 2"},
+    {.name = "ArgumentsFileTooLarge",
+     .args = {"x^2", "sin(x)"},
+     .output = Output::kFile,
+     .err = "derive: write error: File too large\n",
+     .ending = "exit 2",
+     .outputFile = "limited.txt",
+     .fileAfter = "2*x",
+     .fileSizeLimit = 3},
+
+    // An input that is the output file is refused before it is read, as
+    // it would grow without end; appended to, or emptied by the shell.
+    {.name = "DialogueInputIsOutput",
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .err = "derive: -: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n"},
+    {.name = "BatchInputIsOutput",
+     .args = {"-b", "same.txt"},
+     .output = Output::kFile,
+     .err = "derive: same.txt: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n"},
+    {.name = "BatchStandardInputIsOutput",
+     .args = {"-j", "2", "-b"},
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .err = "derive: -: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n"},
+    {.name = "BatchEmptiedInputIsOutput",
+     .args = {"-b", "same.txt"},
+     .output = Output::kFile,
+     .err = "derive: same.txt: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt"},
+    // The other inputs are derived, as after a file that cannot be opened.
+    {.name = "BatchInputIsOutputAmongOthers",
+     .args = {"-b", "one.txt", "-", "same.txt", "two.txt"},
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .err = "derive: -: input file is output file\nderive: same.txt: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n2*x\ncos(x)\n"},
+    // Arguments read no input; another file is no input.
+    {.name = "ArgumentsWithOutputAsStandardInput",
+     .args = {"x^2"},
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .ending = "exit 0",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n2*x\n"},
+    {.name = "BatchOutputToAnotherFile",
+     .args = {"-b", "one.txt"},
+     .output = Output::kFile,
+     .ending = "exit 0",
+     .outputFile = "other.txt",
+     .fileBefore = "7\n",
+     .fileAfter = "7\n2*x\n"},
 };
 
 // Names the case in gtest's messages instead of dumping its bytes.
@@ -741,6 +837,12 @@ TEST_P(ProcessTable, Runs) {
                 .output = c.output,
                 .errors = c.errors};
   Feed feed;
+  fs::path outputFile;
+  if (c.output == Output::kFile) {
+    outputFile = scratch_->Write(c.outputFile, c.fileBefore);
+    launch.outputFile = outputFile;
+    launch.fileSizeLimit = c.fileSizeLimit;
+  }
   if (c.inputKind == Input::kFile) {
     launch.inputFile = scratch_->Write(std::string(c.name) + ".in", c.input);
   } else if (!c.input.empty()) {
@@ -756,6 +858,9 @@ TEST_P(ProcessTable, Runs) {
   }
   EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(outcome.ending, c.ending);
+  if (!outputFile.empty()) {
+    EXPECT_EQ(ReadFile(outputFile), c.fileAfter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessTable, ::testing::ValuesIn(kCases),
