@@ -496,6 +496,40 @@ const Case kCases[] = {
             "-1/x^2\tf(1) = 0\tf'(1) = 1\tf''(1) = -1\n"
             "a*2\tf(1) = unknown\tf'(1) = unknown\tf''(1) = unknown\n",
      .ending = "exit 0"},
+    // A value too large for a double is out of range, not undefined; a step
+    // past that range on the way does no harm (x^2/x), nor does a number
+    // written past it. Near a pole the value exists, at the pole it does
+    // not. A step past every range the steps are worked in leaves the value
+    // out of range (e^x-e^x is 0, but nothing tells so).
+    {.name = "ValuesOutOfRange",
+     .args = {"--at", "1e200", "x^2", "x^2/x", "ln(x)", "1E400*x", "1E-400+x"},
+     .out = "2*x\tf(1e200) = overflow\tf'(1e200) = 2e+200\n"
+            "(x*2*x-x^2)/x^2\tf(1e200) = 1e+200\tf'(1e200) = 1\n"
+            "1/x\tf(1e200) = 460.517018599\tf'(1e200) = 1e-200\n"
+            "1E400\tf(1e200) = overflow\tf'(1e200) = overflow\n"
+            "1\tf(1e200) = 1e+200\tf'(1e200) = 1\n",
+     .ending = "exit 0"},
+    {.name = "ValuesNearAPole",
+     .args = {"-s", "--at", "1e-200", "1/x", "cosec(x)"},
+     .out = "-1/x^2\tf(1e-200) = 1e+200\tf'(1e-200) = overflow\n"
+            "-cosec(x)*cotan(x)\tf(1e-200) = 1e+200\tf'(1e-200) = overflow\n",
+     .ending = "exit 0"},
+    {.name = "ValuesAtAPole",
+     .args = {"-s", "--at", "0", "1/x", "cosec(x)", "arctanh(x+1)"},
+     .out = "-1/x^2\tf(0) = undefined\tf'(0) = undefined\n"
+            "-cosec(x)*cotan(x)\tf(0) = undefined\tf'(0) = undefined\n"
+            "1/(1-(x+1)^2)\tf(0) = undefined\tf'(0) = undefined\n",
+     .ending = "exit 0"},
+    {.name = "ValuesPastEveryRange",
+     .args = {"--at", "20000", "e^x-e^x"},
+     .out = "e^x-e^x\tf(20000) = overflow\tf'(20000) = overflow\n",
+     .ending = "exit 0"},
+    {.name = "DialogueValuesOutOfRange",
+     .args = {"--at=1e308"},
+     .input = "x^2\n",
+     .out = std::string(kPrompt) + "f(x) = x^2\r\nf(1e308) = overflow\r\nf'(x) = 2*x\r\n" +
+            "f'(1e308) = overflow\r\n" + std::string(kPrompt) + "\r\n",
+     .ending = "exit 0"},
     {.name = "DialogueValuesAtAPoint",
      .args = {"--at=0", "-s"},
      .input = "ln(x)+x\n",
