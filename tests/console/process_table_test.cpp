@@ -68,9 +68,9 @@ const std::string kLongLine = "x^2" + std::string(252, ' ') + "+sin(x)" + Repeat
 const std::string kLongFailingLine = "exp(x)" + std::string(300, ' ');
 
 enum class Input {
-  kPipe,       // the bytes come through a pipe, then its end
-  kFile,       // the bytes are written to a file first, opened as standard input
-  kDirectory,  // "/" opened for reading: every read fails with EISDIR
+  kPipe,        // the bytes come through a pipe, then its end
+  kFile,        // the bytes are written to a file first, opened as standard input
+  kDirectory,   // "/" opened for reading: every read fails with EISDIR
   kOutputFile,  // the file of Output::kFile, opened for reading
 };
 
@@ -95,7 +95,7 @@ struct Launch {
   Output output = Output::kPipe;
   fs::path outputFile{};  // for Output::kFile
   Errors errors = Errors::kPipe;
-  rlim_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; 0: none
+  rlim_t fileSizeLimit = 0;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; 0: none
   bool nonBlockingInput = false;  // O_NONBLOCK on the program's end of the pipe
   bool nonBlockingOutput = false;
   bool ignoreSigpipe = false;
