@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "history_file.h"
+#include "stop_signals.h"
 
 namespace derive::console {
 
@@ -174,6 +175,8 @@ std::size_t LineEditor::Read(std::span<char> buffer) {
 
 bool LineEditor::NextLine() {
   for (;;) {
+    // A stop signal ends the input; a line cut short by it is dropped.
+    if (StopSignal() != 0) return false;
     int count = 0;
     errno = 0;
     session_->abandoned = false;
@@ -181,6 +184,7 @@ bool LineEditor::NextLine() {
     // prompt shows must reach the editor, not the terminal's line mode.
     el_set(session_->editor, EL_PREP_TERM, 1);
     const char* line = el_gets(session_->editor, &count);
+    if (StopSignal() != 0) return false;
     // The line ended at its newline, so the fresh prompt starts a line.
     if (line != nullptr && count > 0 && session_->abandoned) continue;
     if (line != nullptr && count > 0) {

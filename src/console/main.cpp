@@ -14,6 +14,8 @@
 #include "line_editor.h"
 #include "options.h"
 #include "output_file.h"
+#include "stop_signals.h"
+#include "stoppable_source.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
         derive::console::HistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
         diagnostics);
   }
-  derive::console::FdByteSource plainInput(STDIN_FILENO);
+  derive::console::StoppableSource plainInput(STDIN_FILENO);
   derive::console::ByteSource& input =
       editor ? static_cast<derive::console::ByteSource&>(*editor) : plainInput;
   settings.promptDrawnByReader = editor != nullptr;
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     return static_cast<int>(ExitStatus::kTrouble);
   }
 
+  derive::console::CatchStopSignals();
   ExitStatus status = Run(options, output, diagnostics);
   output.Flush();
   if (output.Error() != 0) {
@@ -128,5 +131,8 @@ int main(int argc, char** argv) {
   // status is all that can tell of it.
   errors.Flush();
   if (errors.Error() != 0) status = ExitStatus::kTrouble;
+  // Everything is written and the history saved: the signal may end it.
+  if (derive::console::StopSignal() != 0)
+    derive::console::EndBySignal(derive::console::StopSignal());
   return static_cast<int>(status);
 }

@@ -254,6 +254,18 @@ class Terminal {
     return status_;
   }
 
+  void Signal(int signal) {
+    if (pid_ > 0 && !reaped_) kill(pid_, signal);
+  }
+
+  // The terminal goes away, as when its window is closed: the program gets
+  // SIGHUP, and its reads and writes on the terminal fail.
+  void HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    ended_ = true;
+  }
+
   void Resize(unsigned short rows, unsigned short columns) {
     winsize size{};
     size.ws_row = rows;
@@ -541,6 +553,41 @@ TEST_F(LineEditing, AHistoryThatCannotBeWrittenWholeStaysAsItWas) {
   EXPECT_EQ(terminal.ExitStatus(), 0);
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// SIGTERM, or the terminal hanging up, ends the session as Ctrl-D would,
+// the history saved, and then the program by that signal. A line being
+// typed is dropped, neither derived nor kept.
+TEST_F(LineEditing, AnEndBySignalSavesTheHistory) {
+  struct Case {
+    const char* name;
+    const char* typing;  // typed but not entered when the end comes
+    bool hangUp;         // else SIGTERM
+    int status;
+  };
+  const Case kCases[] = {
+      {"SIGTERM at the prompt", "", false, 128 + SIGTERM},
+      {"SIGTERM in the middle of a line", "sin(", false, 128 + SIGTERM},
+      {"hang-up", "", true, 128 + SIGHUP},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Launch launch = Editing();
+    Terminal terminal(home_, launch);
+    terminal.AwaitPrompt();
+    terminal.Enter(Keys("x^3"), "x^3");
+    terminal.AwaitPrompt();
+    terminal.Type(c.typing);
+    terminal.AwaitText(c.typing);
+    if (c.hangUp) {
+      terminal.HangUp();
+    } else {
+      terminal.Signal(SIGTERM);
+    }
+    EXPECT_EQ(terminal.ExitStatus(), c.status);
+    EXPECT_EQ(ReadFile(fs::path(launch.stateHome) / "derive" / "history"), "_HiStOrY_V2_\nx^3\n");
+    EXPECT_EQ(terminal.Screen().find(Echo(c.typing)), std::string::npos);
+  }
 }
 
 TEST_F(LineEditing, CtrlCAbandonsTheLineBeingTyped) {

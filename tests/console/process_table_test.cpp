@@ -99,6 +99,7 @@ struct Launch {
   bool nonBlockingInput = false;  // O_NONBLOCK on the program's end of the pipe
   bool nonBlockingOutput = false;
   bool ignoreSigpipe = false;
+  bool ignoreSigint = false;  // as a shell leaves it for a job in the background
 };
 
 // A burst of standard input, written once `after` has passed since the start.
@@ -109,12 +110,18 @@ struct Piece {
 
 struct Feed {
   std::vector<Piece> pieces{};
-  bool endless = false;  // the last piece again and again, until the program stops reading
+  bool endless = false;   // the last piece again and again, until the program stops reading
+  bool keepOpen = false;  // after the last piece standard input stays open, with nothing more
 };
 
 struct Drain {
   milliseconds after{0};     // standard output is left unread until then
   int closeAfterLines = -1;  // the reading end is closed once that many lines came
+  // Sent to the program once `signalAfter` bytes of standard output were
+  // read; for 0, once it has bytes to read, before any is read, when the
+  // program is in the middle of its output.
+  int signal = 0;
+  std::size_t signalAfter = 0;
 };
 
 struct Outcome {
@@ -218,6 +225,9 @@ class Child {
       if (launch.nonBlockingInput && !SetNonBlocking(STDIN_FILENO)) _exit(126);
       if (launch.nonBlockingOutput && !SetNonBlocking(STDOUT_FILENO)) _exit(126);
       signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+      signal(SIGINT, launch.ignoreSigint ? SIG_IGN : SIG_DFL);
+      signal(SIGTERM, SIG_DFL);
+      signal(SIGHUP, SIG_DFL);
       if (launch.fileSizeLimit > 0) {
         const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
@@ -257,6 +267,7 @@ class Child {
     const auto start = Clock::now();
     const auto deadline = start + kDeadline;
     std::size_t next = 0;  // the next piece of feed
+    bool signalled = drain.signal == 0;
     std::string_view pending;
     char block[65536];
     for (;;) {
@@ -272,7 +283,7 @@ class Child {
           }
         } else if (feed.endless && !feed.pieces.empty()) {
           pending = feed.pieces.back().bytes;
-        } else {
+        } else if (!feed.keepOpen) {
           CloseFd(in_);
         }
       }
@@ -306,6 +317,11 @@ class Child {
           }
           continue;
         }
+        if (fd == out_ && !signalled && outcome.out.size() >= drain.signalAfter) {
+          kill(pid_, drain.signal);
+          signalled = true;
+          if (drain.signalAfter == 0) continue;
+        }
         const ssize_t got = read(fd, block, sizeof block);
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (got <= 0) {
@@ -314,6 +330,10 @@ class Child {
         }
         std::string& into = fd == out_ ? outcome.out : outcome.err;
         into.append(block, static_cast<std::size_t>(got));
+        if (fd == out_ && !signalled && outcome.out.size() >= drain.signalAfter) {
+          kill(pid_, drain.signal);
+          signalled = true;
+        }
         if (fd == out_ && drain.closeAfterLines >= 0 &&
             std::count(outcome.out.begin(), outcome.out.end(), '\n') >= drain.closeAfterLines) {
           CloseFd(out_);
@@ -989,6 +1009,125 @@ TEST(ProcessTablePipes, NonBlockingInputWrittenLate) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.ending, "exit 0");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `out` is whole lines that begin `all`, and fewer than all of them.
+::testing::AssertionResult WholeLinesOfAPart(std::string_view out, std::string_view all) {
+  if (!out.empty() && out.back() != '\n') {
+    return ::testing::AssertionFailure()
+           << "ends inside a line: ..."
+           << out.substr(out.size() - std::min<std::size_t>(out.size(), 40));
+  }
+  if (all.substr(0, out.size()) != out) {
+    return ::testing::AssertionFailure() << "is not the start of the whole output";
+  }
+  if (out.size() >= all.size()) return ::testing::AssertionFailure() << "is the whole output";
+  return ::testing::AssertionSuccess();
+}
+
+// A stop signal in the middle of a large run ends it once the line being
+// written is whole, and the program then ends by that signal; whatever was
+// held to be written goes out first, and nothing is said.
+TEST(ProcessTableSignals, ALargeRunEndsOnAWholeLine) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  // Its output lines do not fill a block of the program's whole: an end of
+  // a block is inside a line.
+  const fs::path input = scratch.Write("big.in", Repeat("x^3\nx*sin(x)\n", 60000));
+  const std::string batch = Repeat("3*x^2\nsin(x)+x*cos(x)\n", 60000);
+  const std::string values = Repeat(
+      "3*x^2\tf(2) = 8\tf'(2) = 12\nx*cos(x)+sin(x)\tf(2) = 1.81859485365\t"
+      "f'(2) = 0.0770037537314\n",
+      60000);
+  struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+    std::string all;  // the whole output, had the run not been stopped
+  };
+  const Mode kModes[] = {
+      {"batch", {"-b", "big.in"}, batch},
+      {"batch on three threads", {"-j", "3", "-b", "-"}, batch},
+      {"values on eight threads", {"-s", "--at", "2", "-j", "8", "-b", "big.in"}, values},
+  };
+  struct Signal {
+    int number;
+    const char* ending;
+  };
+  const Signal kSignals[] = {{SIGTERM, "signal 15 (Terminated)"},
+                             {SIGINT, "signal 2 (Interrupt)"},
+                             {SIGHUP, "signal 1 (Hangup)"}};
+  for (const Mode& mode : kModes) {
+    for (const Signal& stop : kSignals) {
+      SCOPED_TRACE(std::string(mode.name) + ", " + strsignal(stop.number));
+      Child child({.args = mode.args,
+                   .workDir = scratch.Path(),
+                   .input = Input::kFile,
+                   .inputFile = input});
+      ASSERT_TRUE(child.Started());
+      const Outcome outcome = child.Run({}, {.signal = stop.number});
+      EXPECT_TRUE(WholeLinesOfAPart(outcome.out, mode.all));
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(outcome.ending, stop.ending);
+    }
+  }
+}
+
+// The dialogue stops as at the end of its input: the cycle being written
+// is finished, and the last prompt gets its line end.
+TEST(ProcessTableSignals, TheDialogueEndsAsAtTheEndOfItsInput) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const fs::path input = scratch.Write("big.in", Repeat("x^3\n", 60000));
+  const std::string cycles = Repeat(Cycle("x^3", "3*x^2"), 60000);
+  Child child({.input = Input::kFile, .inputFile = input});
+  ASSERT_TRUE(child.Started());
+  const Outcome outcome = child.Run({}, {.signal = SIGTERM});
+  const std::string end = std::string(kPrompt) + "\r\n";
+  ASSERT_TRUE(outcome.out.ends_with(end)) << outcome.out.substr(outcome.out.size() - 60);
+  EXPECT_TRUE(WholeLinesOfAPart(outcome.out.substr(0, outcome.out.size() - end.size()), cycles));
+  EXPECT_EQ(outcome.ending, "signal 15 (Terminated)");
+}
+
+// A program that waits for input takes the signal at once, however it
+// waits.
+TEST(ProcessTableSignals, AWaitForInputEndsAtOnce) {
+  struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+    std::string waiting;  // all the output while it waits
+    std::string out;
+  };
+  const std::string cycle = Cycle("x^3", "3*x^2") + std::string(kPrompt);
+  const Mode kModes[] = {
+      {"batch", {"-b"}, "3*x^2\n", "3*x^2\n"},
+      {"batch on three threads", {"-j", "3", "-b", "-"}, "3*x^2\n", "3*x^2\n"},
+      {"dialogue", {}, cycle, cycle + "\r\n"},
+  };
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    Child child({.args = mode.args});
+    ASSERT_TRUE(child.Started());
+    const Outcome outcome = child.Run({.pieces = {{milliseconds(0), "x^3\n"}}, .keepOpen = true},
+                                      {.signal = SIGTERM, .signalAfter = mode.waiting.size()});
+    EXPECT_EQ(outcome.out, mode.out);
+    EXPECT_EQ(outcome.ending, "signal 15 (Terminated)");
+  }
+}
+
+// SIGINT ignored at the start, as for a job in the background, stays so.
+TEST(ProcessTableSignals, AnIgnoredSignalStaysIgnored) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const fs::path input = scratch.Write("big.in", Repeat("x^3\n", 60000));
+  Child child({.input = Input::kFile, .inputFile = input, .ignoreSigint = true});
+  ASSERT_TRUE(child.Started());
+  const Outcome outcome = child.Run({}, {.signal = SIGINT});
+  EXPECT_EQ(outcome.out.size(), 60000 * Cycle("x^3", "3*x^2").size() + kPrompt.size() + 2);
+  EXPECT_EQ(outcome.ending, "exit 0");
 }
 
 }  // namespace
