@@ -14,8 +14,9 @@ namespace derive::console {
 // Batch mode over one input: one expression per line (LF, CR or CR LF; a
 // Ctrl-Z is an ordinary byte here), and exactly one output line per input
 // line, in order. `name` is what diagnostics call the input ("-" for
-// standard input). Stops at once when the output fails; a read error is
-// reported, and ends this input with kTrouble.
+// standard input). Stops at once when the output fails, and after the line
+// being written at a stop signal; a read error is reported, and ends this
+// input with kTrouble.
 //
 // With more than one job the lines that each read brings are derived
 // together on the pool's threads and then written in order, so the output
