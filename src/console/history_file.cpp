@@ -129,7 +129,10 @@ LoadedHistory LoadHistoryFile(const std::string& path) {
     loaded.trouble = Failed(errno);
     return loaded;
   }
-  if (from > cookie) lines.erase(0, std::min(lines.find('\n') + 1, lines.size()));
+  if (from > cookie) {
+    const std::size_t end = lines.find('\n');  // of the line the window began in
+    lines.erase(0, end == std::string::npos ? lines.size() : end + 1);
+  }
   loaded.entries = DecodeHistoryLines(lines);
   return loaded;
 }

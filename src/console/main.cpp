@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
   // status is all that can tell of it.
   errors.Flush();
   if (errors.Error() != 0) status = ExitStatus::kTrouble;
-  // Everything is written and the history saved: the signal may end it.
-  if (derive::console::StopSignal() != 0)
-    derive::console::EndBySignal(derive::console::StopSignal());
+  // Everything is written and the history saved: the signal may end it now.
+  if (const int signal = derive::console::StopSignal(); signal != 0) {
+    derive::console::EndBySignal(signal);
+  }
   return static_cast<int>(status);
 }
