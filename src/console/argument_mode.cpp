@@ -2,6 +2,7 @@
 
 #include "derive/expr_string.h"
 #include "script_line.h"
+#include "stop_signals.h"
 
 namespace derive::console {
 
@@ -17,7 +18,7 @@ ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> exp
                              InputUnit::kExpression, form, output, diagnostics)) {
       status = ExitStatus::kNoDerivative;
     }
-    if (output.Error() != 0) break;
+    if (output.Error() != 0 || StopSignal() != 0) break;
   }
   return status;
 }

@@ -13,7 +13,8 @@ namespace derive::console {
 
 // Arguments mode: derives each expression given on the command line and
 // writes its derivative alone on a line, LF ended, or an empty line where
-// it has none. Stops at once when the output fails.
+// it has none. Stops at once when the output fails, and after the line
+// being written at a stop signal.
 ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> expressions,
                            const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 

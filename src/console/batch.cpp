@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "derive/expr_string.h"
-#include "fd_stream.h"
 #include "flushing_source.h"
 #include "line_reader.h"
+#include "output_file.h"
 #include "script_line.h"
+#include "stop_signals.h"
+#include "stoppable_source.h"
 
 namespace derive::console {
 
@@ -47,7 +49,8 @@ ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view nam
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
   ExitStatus status = ExitStatus::kSuccess;
-  for (std::size_t number = 1; reader.ReadLine(line) && output.Error() == 0; ++number) {
+  for (std::size_t number = 1; StopSignal() == 0 && reader.ReadLine(line) && output.Error() == 0;
+       ++number) {
     if (!WriteDerivativeLine(engine, line, reader.LastLineCut(), Location::FileLine(name, number),
                              InputUnit::kLine, form, output, diagnostics)) {
       status = ExitStatus::kNoDerivative;
@@ -74,12 +77,13 @@ class PendingLines final : public PendingOutput {
     if (texts_.size() == kMostHeld) WritePending();
   }
 
-  // Derives the lines held and writes them in order.
+  // Derives the lines held and writes them in order; after a stop signal,
+  // no more of them than the one being written.
   void WritePending() override {
-    if (texts_.empty()) return;
+    if (texts_.empty() || StopSignal() != 0) return;
     results_.resize(texts_.size());
     pool_.DeriveAll(texts_, results_);
-    for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0; ++i) {
+    for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0 && StopSignal() == 0; ++i) {
       if (!WriteDerivativeLine(pool_.Own(), results_[i], texts_[i], cut_[i] != 0,
                                Location::FileLine(name_, written_ + i + 1), InputUnit::kLine, form_,
                                output_, diagnostics_)) {
@@ -113,9 +117,23 @@ ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view
   FlushingSource flushingInput(input, output, &pending);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
-  while (reader.ReadLine(line) && output.Error() == 0) pending.Add(line, reader.LastLineCut());
+  while (StopSignal() == 0 && reader.ReadLine(line) && output.Error() == 0) {
+    pending.Add(line, reader.LastLineCut());
+  }
   pending.WritePending();
   return pending.Status();
+}
+
+// One input open on `fd`, unless it is the output file.
+ExitStatus RunBatchOn(int fd, const OutputFile& outputFile, DerivationPool& pool,
+                      std::string_view name, const DerivativeForm& form, ByteSink& output,
+                      Diagnostics& diagnostics) {
+  if (outputFile.IsOpenOn(fd)) {
+    diagnostics.Report(Location::File(name), kInputIsOutput);
+    return ExitStatus::kTrouble;
+  }
+  StoppableSource input(fd);
+  return RunBatch(pool, input, name, form, output, diagnostics);
 }
 
 }  // namespace
@@ -134,16 +152,16 @@ ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view na
 
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+  const OutputFile outputFile = OutputFile::OfStandardOutput();
   if (files.empty()) {
-    FdByteSource input(STDIN_FILENO);
-    return RunBatch(pool, input, kStandardInput, form, output, diagnostics);
+    return RunBatchOn(STDIN_FILENO, outputFile, pool, kStandardInput, form, output, diagnostics);
   }
   ExitStatus status = ExitStatus::kSuccess;
   for (const std::string_view name : files) {
-    if (output.Error() != 0) break;
+    if (output.Error() != 0 || StopSignal() != 0) break;
     if (name == kStandardInput) {
-      FdByteSource input(STDIN_FILENO);
-      status = Worse(status, RunBatch(pool, input, name, form, output, diagnostics));
+      status = Worse(status,
+                     RunBatchOn(STDIN_FILENO, outputFile, pool, name, form, output, diagnostics));
       continue;
     }
     const InputFile file{std::string(name)};
@@ -152,8 +170,8 @@ ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view>
       status = ExitStatus::kTrouble;
       continue;
     }
-    FdByteSource input(file.Fd());
-    status = Worse(status, RunBatch(pool, input, name, form, output, diagnostics));
+    status =
+        Worse(status, RunBatchOn(file.Fd(), outputFile, pool, name, form, output, diagnostics));
   }
   return status;
 }

@@ -14,8 +14,9 @@ namespace derive::console {
 // Batch mode over one input: one expression per line (LF, CR or CR LF; a
 // Ctrl-Z is an ordinary byte here), and exactly one output line per input
 // line, in order. `name` is what diagnostics call the input ("-" for
-// standard input). Stops at once when the output fails; a read error is
-// reported, and ends this input with kTrouble.
+// standard input). Stops at once when the output fails, and after the line
+// being written at a stop signal; a read error is reported, and ends this
+// input with kTrouble.
 //
 // With more than one job the lines that each read brings are derived
 // together on the pool's threads and then written in order, so the output
@@ -25,7 +26,9 @@ ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view na
                     const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 // Batch mode over the named files in order, "-" being standard input. A
-// file that cannot be opened or read is reported, and the next one taken.
+// file that cannot be opened or read is reported, and the next one taken;
+// so is one that is the regular file standard output writes to, before any
+// of it is read.
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 

@@ -9,6 +9,7 @@
 #include "flushing_source.h"
 #include "line_reader.h"
 #include "steps_tree.h"
+#include "stop_signals.h"
 
 namespace derive::console {
 
@@ -74,7 +75,8 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
   for (;;) {
     LineFailed = false;
     if (!settings.promptDrawnByReader) output.Write(kPrompt);
-    const bool gotLine = reader.ReadLine(InputLine);
+    // A stop signal ends the dialogue as the end of its input would.
+    const bool gotLine = StopSignal() == 0 && reader.ReadLine(InputLine);
     if (output.Error() != 0) return 0;
     if (!gotLine) {
       output.Write(kLineEnd);

@@ -27,7 +27,8 @@ struct DialogueSettings {
 
 // The console dialogue: prompts for an expression, reads one line, prints it
 // and its derivative (or "ERROR"), and repeats until the line is "end" or
-// the input ends. The output is flushed before every read of the input, so
+// the input ends, or a stop signal has come (which it takes as the end of
+// the input). The output is flushed before every read of the input, so
 // the prompt is visible whenever a read waits. Stops at once when the
 // output fails, and reads nothing more; the streams' Error() tells the
 // caller of a failed write or read. Returns the exit code of a session,

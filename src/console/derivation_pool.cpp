@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stop_signals.h"
+
 namespace derive::console {
 
 namespace {
@@ -15,6 +17,8 @@ constexpr std::size_t kSlice = 32;
 DerivationPool::DerivationPool(std::size_t jobs) {
   jobs = std::max<std::size_t>(jobs, 1);
   for (std::size_t i = 0; i < jobs; ++i) engines_.push_back(std::make_unique<Engine>());
+  // The workers never take a stop signal: the thread that reads must.
+  const StopSignalsBlocked blocked;
   for (std::size_t worker = 1; worker < jobs; ++worker) {
     threads_.emplace_back([this, worker] { WorkerLoop(worker); });
   }

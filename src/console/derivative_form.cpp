@@ -1,5 +1,6 @@
 #include "derivative_form.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -71,6 +72,11 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
       return;
     case simplify::Value::Kind::kNumber:
       break;
+  }
+  // A value that exists but is too large for a double.
+  if (std::isinf(value.number)) {
+    output.Write("overflow");
+    return;
   }
   // Twelve significant digits: the last few of a double are rounding.
   char buffer[32];

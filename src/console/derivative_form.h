@@ -53,8 +53,9 @@ struct DerivativeForm {
 // function itself.
 [[nodiscard]] std::string OrderName(int order);
 
-// "f'(2) = 12", "f'(0) = undefined", or "unknown" when the text holds a
-// constant other than e. `derivative` false: `text` is the function, read
+// "f'(2) = 12", "f'(0) = undefined" where it has no real value, "overflow"
+// where the value is too large for a double, or "unknown" when the text
+// holds a constant other than e. `derivative` false: `text` is the function, read
 // as derive reads an input.
 void WriteValue(ByteSink& output, int order, std::string_view text, const DerivativeForm& form);
 

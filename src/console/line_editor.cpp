@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "history_file.h"
+#include "stop_signals.h"
 
 namespace derive::console {
 
@@ -37,6 +40,31 @@ constexpr Binding kBindings[] = {
     {"\\eOF", "ed-move-to-end"},       {"\\e[1~", "ed-move-to-beg"},  {"\\e[4~", "ed-move-to-end"},
     {"\\e[3~", "ed-delete-next-char"}, {"\\e[1;5C", "em-next-word"},  {"\\e[1;5D", "ed-prev-word"},
 };
+
+// "derive: PATH: not a history file, left untouched".
+void ReportOther(const std::string& path, const HistoryTrouble& trouble, Diagnostics& diagnostics) {
+  diagnostics.Report(Location::File(path), trouble.other, ", left untouched");
+}
+
+// Enters the entries of the history file at `path`; false, once said why,
+// when the file is not to be replaced.
+bool LoadHistory(History* history, const std::string& path, Diagnostics& diagnostics) {
+  const LoadedHistory loaded = LoadHistoryFile(path);
+  if (!loaded.trouble.other.empty()) {
+    ReportOther(path, loaded.trouble, diagnostics);
+    return false;
+  }
+  if (loaded.trouble.error != 0) {
+    diagnostics.ReportIoError(Location::None(), "cannot read history from " + path,
+                              loaded.trouble.error);
+    return false;
+  }
+  HistEvent event;
+  for (const std::string& entry : loaded.entries) {
+    ::history(history, &event, H_ENTER, entry.c_str());
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -101,7 +129,9 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
   HistEvent event;
   history(session->history, &event, H_SETSIZE, kHistorySize);
   history(session->history, &event, H_SETUNIQUE, 1);
-  if (!historyPath.empty()) history(session->history, &event, H_LOAD, historyPath.c_str());
+  if (!historyPath.empty() && !LoadHistory(session->history, historyPath, diagnostics)) {
+    historyPath.clear();  // what is there stays as it is
+  }
 
   EditLine* editor = session->editor;
   el_set(editor, EL_CLIENTDATA, session.get());
@@ -145,6 +175,8 @@ std::size_t LineEditor::Read(std::span<char> buffer) {
 
 bool LineEditor::NextLine() {
   for (;;) {
+    // A stop signal ends the input; a line cut short by it is dropped.
+    if (StopSignal() != 0) return false;
     int count = 0;
     errno = 0;
     session_->abandoned = false;
@@ -152,6 +184,7 @@ bool LineEditor::NextLine() {
     // prompt shows must reach the editor, not the terminal's line mode.
     el_set(session_->editor, EL_PREP_TERM, 1);
     const char* line = el_gets(session_->editor, &count);
+    if (StopSignal() != 0) return false;
     // The line ended at its newline, so the fresh prompt starts a line.
     if (line != nullptr && count > 0 && session_->abandoned) continue;
     if (line != nullptr && count > 0) {
@@ -172,14 +205,20 @@ bool LineEditor::NextLine() {
 
 void LineEditor::SaveHistory() {
   if (historyPath_.empty()) return;
+  std::vector<std::string> entries;
   HistEvent event;
-  errno = 0;
-  if (MakeParentDirectories(historyPath_) &&
-      history(session_->history, &event, H_SAVE, historyPath_.c_str()) >= 0) {
-    return;
+  // From the oldest entry to the newest.
+  for (int found = history(session_->history, &event, H_LAST); found != -1;
+       found = history(session_->history, &event, H_PREV)) {
+    entries.emplace_back(event.str);
   }
-  const int error = errno != 0 ? errno : EIO;
-  diagnostics_.ReportIoError(Location::None(), "cannot save history to " + historyPath_, error);
+  const HistoryTrouble trouble = SaveHistoryFile(historyPath_, entries);
+  if (!trouble.other.empty()) {
+    ReportOther(historyPath_, trouble, diagnostics_);
+  } else if (trouble.error != 0) {
+    diagnostics_.ReportIoError(Location::None(), "cannot save history to " + historyPath_,
+                               trouble.error);
+  }
 }
 
 }  // namespace derive::console

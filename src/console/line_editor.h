@@ -18,11 +18,13 @@ namespace derive::console {
 // Home and End, the Emacs keys (Ctrl-A, E, K, U, W), history with up and
 // down and Ctrl-R, Ctrl-L to clear the screen. It draws the prompt itself.
 // Ctrl-C abandons the line being typed and draws a fresh prompt; Ctrl-D on
-// an empty line ends the input. Each line is handed out with a LF.
+// an empty line ends the input, and so does a stop signal (SIGTERM, SIGHUP),
+// the line being typed dropped. Each line is handed out with a LF.
 //
 // The history is loaded from `historyPath` when the editor opens and saved
-// there when it closes; a history that cannot be saved is reported to
-// `diagnostics` and costs nothing else.
+// there when it closes (see history_file.h): a file there that is not a
+// history is named to `diagnostics` at once and left untouched, and a
+// history that cannot be saved is reported; neither costs anything else.
 class LineEditor final : public ByteSource {
  public:
   // Null when libedit cannot run on standard input and output.

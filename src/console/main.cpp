@@ -13,6 +13,9 @@
 #include "history_file.h"
 #include "line_editor.h"
 #include "options.h"
+#include "output_file.h"
+#include "stop_signals.h"
+#include "stoppable_source.h"
 
 namespace {
 
@@ -27,6 +30,11 @@ constexpr std::size_t kErrorBlockBytes = 1024;
 // at a terminal gets hints on standard error; a script never does.
 ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
+  // Not even the first prompt: it would be read back as a line.
+  if (derive::console::OutputFile::OfStandardOutput().IsOpenOn(STDIN_FILENO)) {
+    diagnostics.Report(derive::console::Location::File("-"), derive::console::kInputIsOutput);
+    return ExitStatus::kTrouble;
+  }
   derive::console::DialogueSettings settings;
   settings.engine = &engine;
   derive::console::SimplifierWorkspace workspace;
@@ -45,7 +53,7 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
         derive::console::HistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
         diagnostics);
   }
-  derive::console::FdByteSource plainInput(STDIN_FILENO);
+  derive::console::StoppableSource plainInput(STDIN_FILENO);
   derive::console::ByteSource& input =
       editor ? static_cast<derive::console::ByteSource&>(*editor) : plainInput;
   settings.promptDrawnByReader = editor != nullptr;
@@ -112,11 +120,20 @@ int main(int argc, char** argv) {
     return static_cast<int>(ExitStatus::kTrouble);
   }
 
+  derive::console::CatchStopSignals();
   ExitStatus status = Run(options, output, diagnostics);
   output.Flush();
   if (output.Error() != 0) {
     diagnostics.ReportIoError(derive::console::Location::None(), "write error", output.Error());
     status = ExitStatus::kTrouble;
+  }
+  // A diagnostic that could not be written is an error nobody saw: the
+  // status is all that can tell of it.
+  errors.Flush();
+  if (errors.Error() != 0) status = ExitStatus::kTrouble;
+  // Everything is written and the history saved: the signal may end it now.
+  if (const int signal = derive::console::StopSignal(); signal != 0) {
+    derive::console::EndBySignal(signal);
   }
   return static_cast<int>(status);
 }

@@ -1,5 +1,6 @@
 #include "evaluate.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,116 +14,203 @@ namespace derive::simplify {
 
 namespace {
 
-constexpr Value kUndefined{Value::Kind::kUndefined, 0.0};
-constexpr Value kUnknown{Value::Kind::kUnknown, 0.0};
+// The steps are worked out in double. Where that leaves no finite value,
+// they are worked out again in long double, whose range (to about 1e4932 on
+// x86-64) holds what a double's would pass on the way: x^2/x at 1e200,
+// 1/x^2 at 1e-200, where a double would make the one infinite and the
+// other 1/0. Only the value itself must fit a double.
+template <typename Real>
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+template <typename Real>
+constexpr Real kInfinity = std::numeric_limits<Real>::infinity();
 
-Value Of(double number) {
-  return std::isfinite(number) ? Value{Value::Kind::kNumber, number} : kUndefined;
-}
-
-double Reciprocal(double u) { return 1.0 / u; }
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The functions on real numbers, one for each of the engine's; NaN outside
-// their domains.
-struct RealFunction {
-  std::string_view name;
-  double (*apply)(double);
+template <typename Real>
+struct Step {
+  Value::Kind kind = Value::Kind::kNumber;
+  Real number = 0;
 };
 
-constexpr std::array<RealFunction, kFunctionCount> kRealFunctions = {{
-    {"sin", [](double u) { return std::sin(u); }},
-    {"cos", [](double u) { return std::cos(u); }},
-    {"tan", [](double u) { return std::tan(u); }},
-    {"cotan", [](double u) { return Reciprocal(std::tan(u)); }},
-    {"sec", [](double u) { return Reciprocal(std::cos(u)); }},
-    {"cosec", [](double u) { return Reciprocal(std::sin(u)); }},
-    {"sinh", [](double u) { return std::sinh(u); }},
-    {"cosh", [](double u) { return std::cosh(u); }},
-    {"tanh", [](double u) { return std::tanh(u); }},
-    {"cotanh", [](double u) { return Reciprocal(std::tanh(u)); }},
-    {"sech", [](double u) { return Reciprocal(std::cosh(u)); }},
-    {"cosech", [](double u) { return Reciprocal(std::sinh(u)); }},
-    {"arcsin", [](double u) { return std::asin(u); }},
-    {"arccos", [](double u) { return std::acos(u); }},
-    {"arctan", [](double u) { return std::atan(u); }},
-    {"arccotan", [](double u) { return std::numbers::pi / 2.0 - std::atan(u); }},
-    {"arcsec", [](double u) { return std::acos(Reciprocal(u)); }},
-    {"arccosec", [](double u) { return std::asin(Reciprocal(u)); }},
-    {"arcsinh", [](double u) { return std::asinh(u); }},
-    {"arccosh", [](double u) { return std::acosh(u); }},
-    {"arctanh", [](double u) { return std::atanh(u); }},
-    {"arccotanh", [](double u) { return std::atanh(Reciprocal(u)); }},
-    {"arcsech", [](double u) { return std::acosh(Reciprocal(u)); }},
-    {"arccosech", [](double u) { return std::asinh(Reciprocal(u)); }},
-    {"sqrt", [](double u) { return u >= 0.0 ? std::sqrt(u) : kNaN; }},
-    {"abs", [](double u) { return std::fabs(u); }},
-    {"ln", [](double u) { return u > 0.0 ? std::log(u) : kNaN; }},
+template <typename Real>
+constexpr Step<Real> kUndefined{Value::Kind::kUndefined, 0};
+template <typename Real>
+constexpr Step<Real> kUnknown{Value::Kind::kUnknown, 0};
+
+// A step too large for the type it is worked in is out of range, and so is
+// every step after it, since nothing tells what it would have been
+// (x/sqrt(x^2) is 1, where infinities would make it x*0).
+template <typename Real>
+constexpr Step<Real> kOverflow{Value::Kind::kNumber, kInfinity<Real>};
+
+// A step's value: NaN where it has no real value.
+template <typename Real>
+Step<Real> Of(Real number) {
+  return std::isnan(number) ? kUndefined<Real> : Step<Real>{Value::Kind::kNumber, number};
+}
+
+template <typename Real>
+bool IsOverflow(const Step<Real>& step) {
+  return step.kind == Value::Kind::kNumber && std::isinf(step.number);
+}
+
+// 1/u: u = 0 is a pole, with no real value, where 1/tiny is only large.
+template <typename Real>
+Real Reciprocal(Real u) {
+  return u == 0 ? kNaN<Real> : 1 / u;
+}
+
+// The functions on real numbers, one for each of the engine's; NaN outside
+// their domains and at their poles.
+template <typename Real>
+struct RealFunction {
+  std::string_view name;
+  Real (*apply)(Real);
+};
+
+template <typename Real>
+constexpr std::array<RealFunction<Real>, kFunctionCount> kRealFunctions = {{
+    {"sin", [](Real u) { return std::sin(u); }},
+    {"cos", [](Real u) { return std::cos(u); }},
+    {"tan", [](Real u) { return std::tan(u); }},
+    {"cotan", [](Real u) { return Reciprocal(std::tan(u)); }},
+    {"sec", [](Real u) { return Reciprocal(std::cos(u)); }},
+    {"cosec", [](Real u) { return Reciprocal(std::sin(u)); }},
+    {"sinh", [](Real u) { return std::sinh(u); }},
+    {"cosh", [](Real u) { return std::cosh(u); }},
+    {"tanh", [](Real u) { return std::tanh(u); }},
+    {"cotanh", [](Real u) { return Reciprocal(std::tanh(u)); }},
+    {"sech", [](Real u) { return Reciprocal(std::cosh(u)); }},
+    {"cosech", [](Real u) { return Reciprocal(std::sinh(u)); }},
+    {"arcsin", [](Real u) { return std::asin(u); }},
+    {"arccos", [](Real u) { return std::acos(u); }},
+    {"arctan", [](Real u) { return std::atan(u); }},
+    {"arccotan", [](Real u) { return std::numbers::pi_v<Real> / 2 - std::atan(u); }},
+    {"arcsec", [](Real u) { return std::acos(Reciprocal(u)); }},
+    {"arccosec", [](Real u) { return std::asin(Reciprocal(u)); }},
+    {"arcsinh", [](Real u) { return std::asinh(u); }},
+    {"arccosh", [](Real u) { return std::acosh(u); }},
+    {"arctanh", [](Real u) { return std::fabs(u) == 1 ? kNaN<Real> : std::atanh(u); }},
+    {"arccotanh",
+     [](Real u) { return std::fabs(u) == 1 ? kNaN<Real> : std::atanh(Reciprocal(u)); }},
+    {"arcsech", [](Real u) { return std::acosh(Reciprocal(u)); }},
+    {"arccosech", [](Real u) { return std::asinh(Reciprocal(u)); }},
+    {"sqrt", [](Real u) { return u >= 0 ? std::sqrt(u) : kNaN<Real>; }},
+    {"abs", [](Real u) { return std::fabs(u); }},
+    {"ln", [](Real u) { return u > 0 ? std::log(u) : kNaN<Real>; }},
 }};
 
-double Apply(std::string_view name, double u) {
-  for (const RealFunction& function : kRealFunctions) {
-    if (function.name == name) return function.apply(u);
+template <typename Real>
+Step<Real> Apply(std::string_view name, Real u) {
+  for (const RealFunction<Real>& function : kRealFunctions<Real>) {
+    if (function.name == name) return Of(function.apply(u));
   }
-  return kNaN;
+  return kUndefined<Real>;
 }
 
-// b^p for real numbers: a negative base only to a whole power.
-double Power(double base, double exponent) {
-  if (base < 0.0 && exponent != std::floor(exponent)) {
-    return kNaN;
-  }
-  return std::pow(base, exponent);
+// b^p for real numbers: a negative base only to a whole power, 0 only to
+// one that is not negative (0^-1 is the pole of 1/x).
+template <typename Real>
+Step<Real> Power(Real base, Real exponent) {
+  if (base < 0 && exponent != std::floor(exponent)) return kUndefined<Real>;
+  if (base == 0 && exponent < 0) return kUndefined<Real>;
+  if (std::isinf(base) || std::isinf(exponent)) return kOverflow<Real>;
+  return Of(std::pow(base, exponent));
 }
 
-}  // namespace
+// Whether a number written past the range of a type is too large for it
+// (else too small): its decimal exponent tells.
+bool TooLarge(std::string_view text) {
+  const std::size_t mark = text.find('E');
+  const std::string_view digits = text.substr(0, mark);
+  long exponent = 0;
+  if (mark != std::string_view::npos) {
+    std::string_view written = text.substr(mark + 1);
+    const bool negative = written.starts_with('-');
+    if (negative || written.starts_with('+')) written.remove_prefix(1);
+    // Past a hundred thousand the size of the exponent no longer matters.
+    for (const char digit : written) exponent = std::min(exponent * 10 + (digit - '0'), 100000L);
+    if (negative) exponent = -exponent;
+  }
+  // The place of the first digit that is not 0, counted from the point.
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  const std::size_t first = digits.find_first_not_of("0.");
+  if (first == std::string_view::npos) return false;
+  const long place =
+      first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+  return place + exponent >= 0;
+}
 
-Value Evaluate(const Expr& e, double x) {
+template <typename Real>
+Step<Real> EvaluateIn(const Expr& e, Real x) {
   switch (e->kind) {
     case Kind::kNumber:
-      return Of(static_cast<double>(e->number.Numerator()) /
-                static_cast<double>(e->number.Denominator()));
+      return Of(static_cast<Real>(e->number.Numerator()) /
+                static_cast<Real>(e->number.Denominator()));
     case Kind::kSymbol: {
       if (e->name == "x") return Of(x);
-      if (e->name == "e") return Of(std::numbers::e);
+      if (e->name == "e") return Of(std::numbers::e_v<Real>);
       // a number too large for a Rational, kept as written
-      double number = 0.0;
+      Real number = 0;
       const std::string_view text = e->name;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-      if (error == std::errc() && end == text.data() + text.size()) return Of(number);
-      return kUnknown;
+      if (end != text.data() + text.size()) return kUnknown<Real>;
+      if (error == std::errc()) return Of(number);
+      if (error == std::errc::result_out_of_range) {
+        return Of(TooLarge(text) ? kInfinity<Real> : Real{0});
+      }
+      return kUnknown<Real>;
     }
     case Kind::kSum:
     case Kind::kProduct: {
       const bool sum = e->kind == Kind::kSum;
-      double total = sum ? 0.0 : 1.0;
+      Real total = sum ? 0 : 1;
       bool unknown = false;
+      bool overflow = false;
       for (const Expr& operand : e->operands) {
-        const Value v = Evaluate(operand, x);
-        if (v.kind == Value::Kind::kUndefined) return kUndefined;
+        const Step<Real> v = EvaluateIn(operand, x);
+        if (v.kind == Value::Kind::kUndefined) return kUndefined<Real>;
         if (v.kind == Value::Kind::kUnknown) unknown = true;
+        if (IsOverflow(v)) overflow = true;
         total = sum ? total + v.number : total * v.number;
       }
-      return unknown ? kUnknown : Of(total);
+      if (unknown) return kUnknown<Real>;
+      return overflow ? kOverflow<Real> : Of(total);
     }
     case Kind::kPower: {
-      const Value base = Evaluate(e->operands[0], x);
-      const Value exponent = Evaluate(e->operands[1], x);
+      const Step<Real> base = EvaluateIn(e->operands[0], x);
+      const Step<Real> exponent = EvaluateIn(e->operands[1], x);
       if (base.kind == Value::Kind::kUndefined || exponent.kind == Value::Kind::kUndefined) {
-        return kUndefined;
+        return kUndefined<Real>;
       }
       if (base.kind == Value::Kind::kUnknown || exponent.kind == Value::Kind::kUnknown) {
-        return kUnknown;
+        return kUnknown<Real>;
       }
-      return Of(Power(base.number, exponent.number));
+      return Power(base.number, exponent.number);
     }
     case Kind::kFunction: {
-      const Value argument = Evaluate(e->operands[0], x);
-      if (argument.kind != Value::Kind::kNumber) return argument;
-      return Of(Apply(e->name, argument.number));
+      const Step<Real> argument = EvaluateIn(e->operands[0], x);
+      if (argument.kind != Value::Kind::kNumber || IsOverflow(argument)) return argument;
+      return Apply(e->name, argument.number);
     }
   }
-  return kUndefined;
+  return kUndefined<Real>;
+}
+
+}  // namespace
+
+// A value that exists but is too large for a double is an infinity, with
+// its sign, which the caller writes as out of range.
+Value Evaluate(const Expr& e, double x) {
+  const Step<double> quick = EvaluateIn(e, x);
+  if (quick.kind == Value::Kind::kUnknown) return {quick.kind, 0.0};
+  if (quick.kind == Value::Kind::kNumber && std::isfinite(quick.number)) {
+    return {quick.kind, quick.number};
+  }
+  const Step<long double> wide = EvaluateIn(e, static_cast<long double>(x));
+  if (wide.kind != Value::Kind::kNumber) return {wide.kind, 0.0};
+  if (std::fabs(wide.number) > std::numeric_limits<double>::max()) {
+    return {Value::Kind::kNumber, std::signbit(wide.number) ? -HUGE_VAL : HUGE_VAL};
+  }
+  return {Value::Kind::kNumber, static_cast<double>(wide.number)};
 }
 
 }  // namespace derive::simplify

@@ -13,6 +13,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -108,6 +111,7 @@ struct Launch {
   const char* term = "xterm";  // null: TERM unset
   std::string stateHome;       // XDG_STATE_HOME; empty: unset
   bool editing = true;         // whether libedit is to read the lines
+  rlim_t fileSizeLimit = 0;    // RLIMIT_FSIZE, SIGXFSZ ignored; 0: none
 };
 
 // The program on the slave side of a fresh pseudo-terminal of 80 by 24.
@@ -134,6 +138,7 @@ class Terminal {
     std::vector<char*> envp = Pointers(environmentText);
     const std::string directory = home.string();
     editing_ = launch.editing;
+    const rlimit fileSizeLimit{launch.fileSizeLimit, launch.fileSizeLimit};
 
     winsize size{};
     size.ws_row = 24;
@@ -142,6 +147,10 @@ class Terminal {
     if (pid_ == 0) {
       // A relative state directory would land here, not among the build files.
       if (chdir(directory.c_str()) != 0) _exit(126);
+      if (fileSizeLimit.rlim_cur > 0) {
+        if (setrlimit(RLIMIT_FSIZE, &fileSizeLimit) != 0) _exit(126);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+      }
       execve(DERIVE_BINARY, argv.data(), envp.data());
       _exit(127);
     }
@@ -243,6 +252,18 @@ class Terminal {
     while (!ended_ && ReadSome(std::chrono::seconds(1))) {
     }
     return status_;
+  }
+
+  void Signal(int signal) {
+    if (pid_ > 0 && !reaped_) kill(pid_, signal);
+  }
+
+  // The terminal goes away, as when its window is closed: the program gets
+  // SIGHUP, and its reads and writes on the terminal fail.
+  void HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    ended_ = true;
   }
 
   void Resize(unsigned short rows, unsigned short columns) {
@@ -446,6 +467,127 @@ TEST_F(LineEditing, AHistoryThatCannotBeSavedCostsOnlyTheHistory) {
   terminal.Type(kCtrlD);
   terminal.AwaitText("derive: cannot save history to " + stateHome + "/derive/history: ");
   EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whatever is at the history path that is not a history is named at the
+// start and left as it is: never followed, opened to wait, read without
+// end or overwritten. The session goes on without a history file.
+TEST_F(LineEditing, WhatIsNotAHistoryIsLeftUntouched) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* said;
+    bool (*untouched)(const fs::path& file);
+  };
+  const Case kCases[] = {
+      {"a FIFO", [](const fs::path& f) { mkfifo(f.c_str(), 0600); }, "not a regular file",
+       [](const fs::path& f) { return fs::is_fifo(fs::symlink_status(f)); }},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       "a symbolic link", [](const fs::path& f) { return fs::read_symlink(f) == "/dev/zero"; }},
+      {"a link to a precious file",
+       [](const fs::path& f) {
+         std::ofstream(f.parent_path() / "precious.txt") << "precious\n";
+         fs::create_symlink("precious.txt", f);
+       },
+       "a symbolic link",
+       [](const fs::path& f) {
+         return fs::is_symlink(f) && ReadFile(f.parent_path() / "precious.txt") == "precious\n";
+       }},
+      {"a dangling link", [](const fs::path& f) { fs::create_symlink("nowhere.txt", f); },
+       "a symbolic link",
+       [](const fs::path& f) { return !fs::exists(f.parent_path() / "nowhere.txt"); }},
+      {"someone's notes",
+       [](const fs::path& f) {
+         std::ofstream(f) << "my notes\nimportant\n";
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+       },
+       "not a history file",
+       [](const fs::path& f) {
+         return ReadFile(f) == "my notes\nimportant\n" &&
+                (fs::status(f).permissions() & fs::perms::all) ==
+                    (fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                     fs::perms::others_read);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Launch launch = Editing();
+    const fs::path file = fs::path(launch.stateHome) / "derive" / "history";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    Terminal terminal(home_, launch);
+    terminal.AwaitText("derive: " + file.string() + ": " + c.said + ", left untouched");
+    terminal.AwaitPrompt();
+    terminal.Enter(Keys("x^3"), "x^3");
+    // The lines of the session are still there to recall.
+    terminal.AwaitPrompt();
+    terminal.Enter(Keys(kUp), "x^3");
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+    EXPECT_TRUE(c.untouched(file));
+  }
+}
+
+// A save that fails on the way leaves the history as it was, whole, with
+// nothing else beside it, and says why.
+TEST_F(LineEditing, AHistoryThatCannotBeWrittenWholeStaysAsItWas) {
+  Launch launch = Editing();
+  const fs::path file = fs::path(launch.stateHome) / "derive" / "history";
+  fs::create_directories(file.parent_path());
+  const std::string old = "_HiStOrY_V2_\nx^2\nsin(x)\n";
+  std::ofstream(file, std::ios::binary) << old;
+  launch.fileSizeLimit = old.size() + 4;
+  Terminal terminal(home_, launch);
+  terminal.AwaitPrompt();
+  terminal.Enter(Keys(kUp), "sin(x)");  // the old history was read
+  terminal.AwaitPrompt();
+  terminal.Enter(Keys("x*cos(x)"), "x*cos(x)");
+  terminal.AwaitPrompt();
+  terminal.Type(kCtrlD);
+  terminal.AwaitText("derive: cannot save history to " + file.string() + ": File too large");
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// SIGTERM, or the terminal hanging up, ends the session as Ctrl-D would,
+// the history saved, and then the program by that signal. A line being
+// typed is dropped, neither derived nor kept.
+TEST_F(LineEditing, AnEndBySignalSavesTheHistory) {
+  struct Case {
+    const char* name;
+    const char* typing;  // typed but not entered when the end comes
+    bool hangUp;         // else SIGTERM
+    int status;
+  };
+  const Case kCases[] = {
+      {"SIGTERM at the prompt", "", false, 128 + SIGTERM},
+      {"SIGTERM in the middle of a line", "sin(", false, 128 + SIGTERM},
+      {"hang-up", "", true, 128 + SIGHUP},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Launch launch = Editing();
+    Terminal terminal(home_, launch);
+    terminal.AwaitPrompt();
+    terminal.Enter(Keys("x^3"), "x^3");
+    terminal.AwaitPrompt();
+    terminal.Type(c.typing);
+    terminal.AwaitText(c.typing);
+    if (c.hangUp) {
+      terminal.HangUp();
+    } else {
+      terminal.Signal(SIGTERM);
+    }
+    EXPECT_EQ(terminal.ExitStatus(), c.status);
+    EXPECT_EQ(ReadFile(fs::path(launch.stateHome) / "derive" / "history"), "_HiStOrY_V2_\nx^3\n");
+    EXPECT_EQ(terminal.Screen().find(Echo(c.typing)), std::string::npos);
+  }
 }
 
 TEST_F(LineEditing, CtrlCAbandonsTheLineBeingTyped) {

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -66,15 +68,23 @@ const std::string kLongLine = "x^2" + std::string(252, ' ') + "+sin(x)" + Repeat
 const std::string kLongFailingLine = "exp(x)" + std::string(300, ' ');
 
 enum class Input {
-  kPipe,       // the bytes come through a pipe, then its end
-  kFile,       // the bytes are written to a file first, opened as standard input
-  kDirectory,  // "/" opened for reading: every read fails with EISDIR
+  kPipe,        // the bytes come through a pipe, then its end
+  kFile,        // the bytes are written to a file first, opened as standard input
+  kDirectory,   // "/" opened for reading: every read fails with EISDIR
+  kOutputFile,  // the file of Output::kFile, opened for reading
 };
 
 enum class Output {
   kPipe,     // captured
   kDevFull,  // every write fails with ENOSPC
   kClosed,   // every write fails with EBADF
+  kFile,     // appended to a file
+};
+
+// Where standard error goes.
+enum class Errors {
+  kPipe,     // captured
+  kDevFull,  // every write fails with ENOSPC
 };
 
 struct Launch {
@@ -83,9 +93,13 @@ struct Launch {
   Input input = Input::kPipe;
   fs::path inputFile{};  // for Input::kFile
   Output output = Output::kPipe;
+  fs::path outputFile{};  // for Output::kFile
+  Errors errors = Errors::kPipe;
+  rlim_t fileSizeLimit = 0;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; 0: none
   bool nonBlockingInput = false;  // O_NONBLOCK on the program's end of the pipe
   bool nonBlockingOutput = false;
   bool ignoreSigpipe = false;
+  bool ignoreSigint = false;  // as a shell leaves it for a job in the background
 };
 
 // A burst of standard input, written once `after` has passed since the start.
@@ -96,12 +110,18 @@ struct Piece {
 
 struct Feed {
   std::vector<Piece> pieces{};
-  bool endless = false;  // the last piece again and again, until the program stops reading
+  bool endless = false;   // the last piece again and again, until the program stops reading
+  bool keepOpen = false;  // after the last piece standard input stays open, with nothing more
 };
 
 struct Drain {
   milliseconds after{0};     // standard output is left unread until then
   int closeAfterLines = -1;  // the reading end is closed once that many lines came
+  // Sent to the program once `signalAfter` bytes of standard output were
+  // read; for 0, once it has bytes to read, before any is read, when the
+  // program is in the middle of its output.
+  int signal = 0;
+  std::size_t signalAfter = 0;
 };
 
 struct Outcome {
@@ -165,6 +185,9 @@ class Child {
       case Input::kDirectory:
         childIn = open("/", O_RDONLY | O_CLOEXEC);
         break;
+      case Input::kOutputFile:
+        childIn = open(launch.outputFile.c_str(), O_RDONLY | O_CLOEXEC);
+        break;
     }
     switch (launch.output) {
       case Output::kPipe:
@@ -178,8 +201,13 @@ class Child {
         break;
       case Output::kClosed:
         break;
+      case Output::kFile:
+        childOut = open(launch.outputFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        break;
     }
-    if (pipe2(ends, O_CLOEXEC) == 0) {
+    if (launch.errors == Errors::kDevFull) {
+      childErr = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else if (pipe2(ends, O_CLOEXEC) == 0) {
       err_ = ends[0];
       childErr = ends[1];
     }
@@ -197,6 +225,14 @@ class Child {
       if (launch.nonBlockingInput && !SetNonBlocking(STDIN_FILENO)) _exit(126);
       if (launch.nonBlockingOutput && !SetNonBlocking(STDOUT_FILENO)) _exit(126);
       signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+      signal(SIGINT, launch.ignoreSigint ? SIG_IGN : SIG_DFL);
+      signal(SIGTERM, SIG_DFL);
+      signal(SIGHUP, SIG_DFL);
+      if (launch.fileSizeLimit > 0) {
+        const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+      }
       if (workDir != nullptr && chdir(workDir) != 0) _exit(126);
       execv(DERIVE_BINARY, argv.data());
       _exit(127);
@@ -231,6 +267,7 @@ class Child {
     const auto start = Clock::now();
     const auto deadline = start + kDeadline;
     std::size_t next = 0;  // the next piece of feed
+    bool signalled = drain.signal == 0;
     std::string_view pending;
     char block[65536];
     for (;;) {
@@ -246,7 +283,7 @@ class Child {
           }
         } else if (feed.endless && !feed.pieces.empty()) {
           pending = feed.pieces.back().bytes;
-        } else {
+        } else if (!feed.keepOpen) {
           CloseFd(in_);
         }
       }
@@ -280,6 +317,11 @@ class Child {
           }
           continue;
         }
+        if (fd == out_ && !signalled && outcome.out.size() >= drain.signalAfter) {
+          kill(pid_, drain.signal);
+          signalled = true;
+          if (drain.signalAfter == 0) continue;
+        }
         const ssize_t got = read(fd, block, sizeof block);
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (got <= 0) {
@@ -288,6 +330,10 @@ class Child {
         }
         std::string& into = fd == out_ ? outcome.out : outcome.err;
         into.append(block, static_cast<std::size_t>(got));
+        if (fd == out_ && !signalled && outcome.out.size() >= drain.signalAfter) {
+          kill(pid_, drain.signal);
+          signalled = true;
+        }
         if (fd == out_ && drain.closeAfterLines >= 0 &&
             std::count(outcome.out.begin(), outcome.out.end(), '\n') >= drain.closeAfterLines) {
           CloseFd(out_);
@@ -344,6 +390,11 @@ class ScratchDir {
   fs::path path_;
 };
 
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The files the table's batch cases name; each run has the scratch directory
 // as its working directory, so names and locations stay short.
 struct FixtureFile {
@@ -387,10 +438,17 @@ struct Case {
   std::string input{};             // standard input
   Input inputKind = Input::kPipe;  // kFile: `input` is written to a file first
   Output output = Output::kPipe;
+  Errors errors = Errors::kPipe;
   std::string out{};  // the whole standard output, or its start
   std::string err{};  // the whole standard error
   std::string ending{};
   bool outIsStart = false;  // only the start of standard output is fixed
+  // For Output::kFile: the file in the scratch directory that standard
+  // output is appended to, what it holds before and what after.
+  const char* outputFile = "";
+  std::string fileBefore{};
+  std::string fileAfter{};
+  rlim_t fileSizeLimit = 0;
 };
 
 const Case kCases[] = {
@@ -479,6 +537,40 @@ const Case kCases[] = {
             "f'(1) = 0.4\tf''(1) = -0.16\n"
             "-1/x^2\tf(1) = 0\tf'(1) = 1\tf''(1) = -1\n"
             "a*2\tf(1) = unknown\tf'(1) = unknown\tf''(1) = unknown\n",
+     .ending = "exit 0"},
+    // A value too large for a double is out of range, not undefined; a step
+    // past that range on the way does no harm (x^2/x), nor does a number
+    // written past it. Near a pole the value exists, at the pole it does
+    // not. A step past every range the steps are worked in leaves the value
+    // out of range (e^x-e^x is 0, but nothing tells so).
+    {.name = "ValuesOutOfRange",
+     .args = {"--at", "1e200", "x^2", "x^2/x", "ln(x)", "1E400*x", "1E-400+x"},
+     .out = "2*x\tf(1e200) = overflow\tf'(1e200) = 2e+200\n"
+            "(x*2*x-x^2)/x^2\tf(1e200) = 1e+200\tf'(1e200) = 1\n"
+            "1/x\tf(1e200) = 460.517018599\tf'(1e200) = 1e-200\n"
+            "1E400\tf(1e200) = overflow\tf'(1e200) = overflow\n"
+            "1\tf(1e200) = 1e+200\tf'(1e200) = 1\n",
+     .ending = "exit 0"},
+    {.name = "ValuesNearAPole",
+     .args = {"-s", "--at", "1e-200", "1/x", "cosec(x)"},
+     .out = "-1/x^2\tf(1e-200) = 1e+200\tf'(1e-200) = overflow\n"
+            "-cosec(x)*cotan(x)\tf(1e-200) = 1e+200\tf'(1e-200) = overflow\n",
+     .ending = "exit 0"},
+    {.name = "ValuesAtAPole",
+     .args = {"-s", "--at", "0", "1/x", "cosec(x)", "arctanh(x+1)"},
+     .out = "-1/x^2\tf(0) = undefined\tf'(0) = undefined\n"
+            "-cosec(x)*cotan(x)\tf(0) = undefined\tf'(0) = undefined\n"
+            "1/(1-(x+1)^2)\tf(0) = undefined\tf'(0) = undefined\n",
+     .ending = "exit 0"},
+    {.name = "ValuesPastEveryRange",
+     .args = {"--at", "20000", "e^x-e^x"},
+     .out = "e^x-e^x\tf(20000) = overflow\tf'(20000) = overflow\n",
+     .ending = "exit 0"},
+    {.name = "DialogueValuesOutOfRange",
+     .args = {"--at=1e308"},
+     .input = "x^2\n",
+     .out = std::string(kPrompt) + "f(x) = x^2\r\nf(1e308) = overflow\r\nf'(x) = 2*x\r\n" +
+            "f'(1e308) = overflow\r\n" + std::string(kPrompt) + "\r\n",
      .ending = "exit 0"},
     {.name = "DialogueValuesAtAPoint",
      .args = {"--at=0", "-s"},
@@ -698,6 +790,102 @@ const Case kCases[] = {
      .output = Output::kClosed,
      .err = std::string(kBadFd),
      .ending = "exit 2"},
+
+    // A diagnostic that cannot be written makes the status 2; the results
+    // still reach standard output. Nothing to say, nothing failed.
+    {.name = "ArgumentsErrorsDevFull",
+     .args = {"foo(x)", "x"},
+     .errors = Errors::kDevFull,
+     .out = "\n1\n",
+     .ending = "exit 2"},
+    {.name = "BatchErrorsDevFull",
+     .args = {"-j", "2", "-b", "-", "two.txt"},
+     .input = "exp(x)\nx\n",
+     .errors = Errors::kDevFull,
+     .out = "\n1\ncos(x)\n",
+     .ending = "exit 2"},
+    {.name = "DialogueErrorsDevFull",
+     .input = "x\n",
+     .errors = Errors::kDevFull,
+     .out = Cycle("x", "1") + std::string(kPrompt) + "\r\n",
+     .ending = "exit 0"},
+    {.name = "ArgumentsErrorsDevFullNothingToSay",
+     .args = {"x"},
+     .errors = Errors::kDevFull,
+     .out = "1\n",
+     .ending = "exit 0"},
+    {.name = "UsageErrorErrorsDevFull",
+     .args = {"--x"},
+     .errors = Errors::kDevFull,
+     .ending = "exit 2"},
+    {.name = "ArgumentsFileTooLarge",
+     .args = {"x^2", "sin(x)"},
+     .output = Output::kFile,
+     .err = "derive: write error: File too large\n",
+     .ending = "exit 2",
+     .outputFile = "limited.txt",
+     .fileAfter = "2*x",
+     .fileSizeLimit = 3},
+
+    // An input that is the output file is refused before it is read, as
+    // it would grow without end; appended to, or emptied by the shell.
+    {.name = "DialogueInputIsOutput",
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .err = "derive: -: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n"},
+    {.name = "BatchInputIsOutput",
+     .args = {"-b", "same.txt"},
+     .output = Output::kFile,
+     .err = "derive: same.txt: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n"},
+    {.name = "BatchStandardInputIsOutput",
+     .args = {"-j", "2", "-b"},
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .err = "derive: -: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n"},
+    {.name = "BatchEmptiedInputIsOutput",
+     .args = {"-b", "same.txt"},
+     .output = Output::kFile,
+     .err = "derive: same.txt: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt"},
+    // The other inputs are derived, as after a file that cannot be opened.
+    {.name = "BatchInputIsOutputAmongOthers",
+     .args = {"-b", "one.txt", "-", "same.txt", "two.txt"},
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .err = "derive: -: input file is output file\nderive: same.txt: input file is output file\n",
+     .ending = "exit 2",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n2*x\ncos(x)\n"},
+    // Arguments read no input; another file is no input.
+    {.name = "ArgumentsWithOutputAsStandardInput",
+     .args = {"x^2"},
+     .inputKind = Input::kOutputFile,
+     .output = Output::kFile,
+     .ending = "exit 0",
+     .outputFile = "same.txt",
+     .fileBefore = "x^3\n",
+     .fileAfter = "x^3\n2*x\n"},
+    {.name = "BatchOutputToAnotherFile",
+     .args = {"-b", "one.txt"},
+     .output = Output::kFile,
+     .ending = "exit 0",
+     .outputFile = "other.txt",
+     .fileBefore = "7\n",
+     .fileAfter = "7\n2*x\n"},
 };
 
 // Names the case in gtest's messages instead of dumping its bytes.
@@ -719,9 +907,18 @@ std::unique_ptr<ScratchDir> ProcessTable::scratch_;
 TEST_P(ProcessTable, Runs) {
   const Case& c = GetParam();
   ASSERT_FALSE(scratch_->Path().empty());
-  Launch launch{
-      .args = c.args, .workDir = scratch_->Path(), .input = c.inputKind, .output = c.output};
+  Launch launch{.args = c.args,
+                .workDir = scratch_->Path(),
+                .input = c.inputKind,
+                .output = c.output,
+                .errors = c.errors};
   Feed feed;
+  fs::path outputFile;
+  if (c.output == Output::kFile) {
+    outputFile = scratch_->Write(c.outputFile, c.fileBefore);
+    launch.outputFile = outputFile;
+    launch.fileSizeLimit = c.fileSizeLimit;
+  }
   if (c.inputKind == Input::kFile) {
     launch.inputFile = scratch_->Write(std::string(c.name) + ".in", c.input);
   } else if (!c.input.empty()) {
@@ -737,6 +934,9 @@ TEST_P(ProcessTable, Runs) {
   }
   EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(outcome.ending, c.ending);
+  if (!outputFile.empty()) {
+    EXPECT_EQ(ReadFile(outputFile), c.fileAfter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessTable, ::testing::ValuesIn(kCases),
@@ -831,6 +1031,125 @@ TEST(ProcessTablePipes, NonBlockingInputWrittenLate) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.ending, "exit 0");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `out` is whole lines that begin `all`, and fewer than all of them.
+::testing::AssertionResult WholeLinesOfAPart(std::string_view out, std::string_view all) {
+  if (!out.empty() && out.back() != '\n') {
+    return ::testing::AssertionFailure()
+           << "ends inside a line: ..."
+           << out.substr(out.size() - std::min<std::size_t>(out.size(), 40));
+  }
+  if (all.substr(0, out.size()) != out) {
+    return ::testing::AssertionFailure() << "is not the start of the whole output";
+  }
+  if (out.size() >= all.size()) return ::testing::AssertionFailure() << "is the whole output";
+  return ::testing::AssertionSuccess();
+}
+
+// A stop signal in the middle of a large run ends it once the line being
+// written is whole, and the program then ends by that signal; whatever was
+// held to be written goes out first, and nothing is said.
+TEST(ProcessTableSignals, ALargeRunEndsOnAWholeLine) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  // Its output lines do not fill a block of the program's whole: an end of
+  // a block is inside a line.
+  const fs::path input = scratch.Write("big.in", Repeat("x^3\nx*sin(x)\n", 60000));
+  const std::string batch = Repeat("3*x^2\nsin(x)+x*cos(x)\n", 60000);
+  const std::string values = Repeat(
+      "3*x^2\tf(2) = 8\tf'(2) = 12\nx*cos(x)+sin(x)\tf(2) = 1.81859485365\t"
+      "f'(2) = 0.0770037537314\n",
+      60000);
+  struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+    std::string all;  // the whole output, had the run not been stopped
+  };
+  const Mode kModes[] = {
+      {"batch", {"-b", "big.in"}, batch},
+      {"batch on three threads", {"-j", "3", "-b", "-"}, batch},
+      {"values on eight threads", {"-s", "--at", "2", "-j", "8", "-b", "big.in"}, values},
+  };
+  struct Signal {
+    int number;
+    const char* ending;
+  };
+  const Signal kSignals[] = {{SIGTERM, "signal 15 (Terminated)"},
+                             {SIGINT, "signal 2 (Interrupt)"},
+                             {SIGHUP, "signal 1 (Hangup)"}};
+  for (const Mode& mode : kModes) {
+    for (const Signal& stop : kSignals) {
+      SCOPED_TRACE(std::string(mode.name) + ", " + strsignal(stop.number));
+      Child child({.args = mode.args,
+                   .workDir = scratch.Path(),
+                   .input = Input::kFile,
+                   .inputFile = input});
+      ASSERT_TRUE(child.Started());
+      const Outcome outcome = child.Run({}, {.signal = stop.number});
+      EXPECT_TRUE(WholeLinesOfAPart(outcome.out, mode.all));
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(outcome.ending, stop.ending);
+    }
+  }
+}
+
+// The dialogue stops as at the end of its input: the cycle being written
+// is finished, and the last prompt gets its line end.
+TEST(ProcessTableSignals, TheDialogueEndsAsAtTheEndOfItsInput) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const fs::path input = scratch.Write("big.in", Repeat("x^3\n", 60000));
+  const std::string cycles = Repeat(Cycle("x^3", "3*x^2"), 60000);
+  Child child({.input = Input::kFile, .inputFile = input});
+  ASSERT_TRUE(child.Started());
+  const Outcome outcome = child.Run({}, {.signal = SIGTERM});
+  const std::string end = std::string(kPrompt) + "\r\n";
+  ASSERT_TRUE(outcome.out.ends_with(end)) << outcome.out.substr(outcome.out.size() - 60);
+  EXPECT_TRUE(WholeLinesOfAPart(outcome.out.substr(0, outcome.out.size() - end.size()), cycles));
+  EXPECT_EQ(outcome.ending, "signal 15 (Terminated)");
+}
+
+// A program that waits for input takes the signal at once, however it
+// waits.
+TEST(ProcessTableSignals, AWaitForInputEndsAtOnce) {
+  struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+    std::string waiting;  // all the output while it waits
+    std::string out;
+  };
+  const std::string cycle = Cycle("x^3", "3*x^2") + std::string(kPrompt);
+  const Mode kModes[] = {
+      {"batch", {"-b"}, "3*x^2\n", "3*x^2\n"},
+      {"batch on three threads", {"-j", "3", "-b", "-"}, "3*x^2\n", "3*x^2\n"},
+      {"dialogue", {}, cycle, cycle + "\r\n"},
+  };
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    Child child({.args = mode.args});
+    ASSERT_TRUE(child.Started());
+    const Outcome outcome = child.Run({.pieces = {{milliseconds(0), "x^3\n"}}, .keepOpen = true},
+                                      {.signal = SIGTERM, .signalAfter = mode.waiting.size()});
+    EXPECT_EQ(outcome.out, mode.out);
+    EXPECT_EQ(outcome.ending, "signal 15 (Terminated)");
+  }
+}
+
+// SIGINT ignored at the start, as for a job in the background, stays so.
+TEST(ProcessTableSignals, AnIgnoredSignalStaysIgnored) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const fs::path input = scratch.Write("big.in", Repeat("x^3\n", 60000));
+  Child child({.input = Input::kFile, .inputFile = input, .ignoreSigint = true});
+  ASSERT_TRUE(child.Started());
+  const Outcome outcome = child.Run({}, {.signal = SIGINT});
+  EXPECT_EQ(outcome.out.size(), 60000 * Cycle("x^3", "3*x^2").size() + kPrompt.size() + 2);
+  EXPECT_EQ(outcome.ending, "exit 0");
 }
 
 }  // namespace
