@@ -1,6 +1,5 @@
 #include "derivative_form.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -70,13 +69,12 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
     case simplify::Value::Kind::kUnknown:
       output.Write("unknown");
       return;
+    case simplify::Value::Kind::kOverflow:
+      // a value that exists but is too large for a double
+      output.Write("overflow");
+      return;
     case simplify::Value::Kind::kNumber:
       break;
-  }
-  // A value that exists but is too large for a double.
-  if (std::isinf(value.number)) {
-    output.Write("overflow");
-    return;
   }
   // Twelve significant digits: the last few of a double are rounding.
   char buffer[32];

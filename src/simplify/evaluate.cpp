@@ -197,8 +197,8 @@ Step<Real> EvaluateIn(const Expr& e, Real x) {
 
 }  // namespace
 
-// A value that exists but is too large for a double is an infinity, with
-// its sign, which the caller writes as out of range.
+// A value that exists but is too large for a double is an overflow, with
+// its sign.
 Value Evaluate(const Expr& e, double x) {
   const Step<double> quick = EvaluateIn(e, x);
   if (quick.kind == Value::Kind::kUnknown) return {quick.kind, 0.0};
@@ -208,7 +208,7 @@ Value Evaluate(const Expr& e, double x) {
   const Step<long double> wide = EvaluateIn(e, static_cast<long double>(x));
   if (wide.kind != Value::Kind::kNumber) return {wide.kind, 0.0};
   if (std::fabs(wide.number) > std::numeric_limits<double>::max()) {
-    return {Value::Kind::kNumber, std::signbit(wide.number) ? -HUGE_VAL : HUGE_VAL};
+    return {Value::Kind::kOverflow, std::signbit(wide.number) ? -1.0 : 1.0};
   }
   return {Value::Kind::kNumber, static_cast<double>(wide.number)};
 }

@@ -10,6 +10,7 @@ struct Value {
     kNumber,
     kUndefined,  // some step has no finite real value there (ln(0), 1/0, sqrt(-1))
     kUnknown,    // a constant other than e, which has no value
+    kOverflow,   // a real value too large for a double; `number` is its sign, +-1
   };
   Kind kind = Kind::kNumber;
   double number = 0.0;
