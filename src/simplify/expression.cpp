@@ -82,7 +82,8 @@ Expr MakeNumber(Arena& arena, Rational value, std::string_view written) {
 }
 
 Expr Variable() {
-  static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, Rational(1), nullptr, nullptr};
+  static const Node x{Kind::kSymbol, true,    true,   Rational(), "x", {},
+                      Rational(1),   nullptr, nullptr};
   return &x;
 }
 

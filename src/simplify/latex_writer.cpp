@@ -155,8 +155,8 @@ void ProductTo(Lay e, std::string& out) {
       LatexTo(parts[i], out);
     }
     if (next == nullptr) break;
-    const bool dot = StartsWithDigit(next) ||
-                     (next->shape == Shape::kFraction && EndsWithDigit(parts[i], bare));
+    const bool dot =
+        StartsWithDigit(next) || (next->shape == Shape::kFraction && EndsWithDigit(parts[i], bare));
     out += dot ? " \\cdot " : " ";
   }
 }

@@ -71,9 +71,7 @@ Signed TakeLeadingSign(Arena& arena, Lay e) {
 
 }  // namespace
 
-Lay LayNumber(Arena& arena, std::string_view text) {
-  return Make(arena, Shape::kNumber, text, {});
-}
+Lay LayNumber(Arena& arena, std::string_view text) { return Make(arena, Shape::kNumber, text, {}); }
 
 namespace {
 
@@ -143,9 +141,8 @@ Lay LayProduct(Arena& arena, std::span<const Lay> parts) {
   SmallVector<Lay, 8> grouped(arena);
   for (const Lay part : parts) {
     const bool signedAfterAnother = !grouped.empty() && BeginsWithSign(part);
-    grouped.push_back((IsSum(part) && !IsNegative(part)) || signedAfterAnother
-                          ? Group(arena, part)
-                          : part);
+    grouped.push_back((IsSum(part) && !IsNegative(part)) || signedAfterAnother ? Group(arena, part)
+                                                                               : part);
   }
   return Make(arena, Shape::kProduct, {}, grouped);
 }

@@ -135,10 +135,9 @@ Lay PlainProductLayout(Arena& arena, const Rational& number, std::span<const Exp
   if (magnitude != 1 || above == 0) top.push_back(LayWhole(arena, magnitude));
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (places[i] == Place::kBelow) continue;
-    top.push_back(places[i] == Place::kSplit
-                      ? PowerLayout(arena, factors[i]->operands[0],
-                                    *ExponentWithoutMinusOne(factors[i]))
-                      : FactorLayout(arena, factors[i]));
+    top.push_back(places[i] == Place::kSplit ? PowerLayout(arena, factors[i]->operands[0],
+                                                           *ExponentWithoutMinusOne(factors[i]))
+                                             : FactorLayout(arena, factors[i]));
   }
   Lay laid = LayProduct(arena, top);
   if (below > 0) {
@@ -401,7 +400,8 @@ Lay ProductLayout(Arena& arena, const Rational& number, std::span<const Expr> fa
         if (!measure) {
           const Expr kept = changed[i];
           changed[i] = taken->factor;
-          length = MeasuredLength(arena, PlainProductLayout(arena, taken->number, changed), scratch);
+          length =
+              MeasuredLength(arena, PlainProductLayout(arena, taken->number, changed), scratch);
           changed[i] = kept;
         }
         if (length >= best) continue;
@@ -468,7 +468,8 @@ Lay UnkeptLayoutOf(Arena& arena, const Expr& e) {
     case Kind::kFunction:
       return FunctionLayout(arena, e);
     case Kind::kPower:
-      if (GoesBelow(e) || ExponentWithoutMinusOne(e)) return ProductLayout(arena, Rational(1), {&e, 1});
+      if (GoesBelow(e) || ExponentWithoutMinusOne(e))
+        return ProductLayout(arena, Rational(1), {&e, 1});
       return PowerLayout(arena, e->operands[0], e->operands[1]);
     case Kind::kProduct:
       return FactorsLayout(arena, e->operands);

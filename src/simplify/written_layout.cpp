@@ -75,7 +75,8 @@ Lay Written(Arena& arena, const Expr& e) {
     case Kind::kFunction:
       return FunctionWritten(arena, e);
     case Kind::kPower:
-      if (IsDivisor(e)) return LayFraction(arena, LayWhole(arena, 1), Written(arena, e->operands[0]));
+      if (IsDivisor(e))
+        return LayFraction(arena, LayWhole(arena, 1), Written(arena, e->operands[0]));
       return LayPower(arena, Written(arena, e->operands[0]), Written(arena, e->operands[1]));
     case Kind::kProduct:
       return ProductWritten(arena, e);
