@@ -1,9 +1,8 @@
 #pragma once
 
-// The golden records, shared by the tool that writes them and the test that
-// replays them: the escapes, the budget settings and how an outcome is
-// written. It uses nothing of the engine beyond derive.h and the guard's
-// constants, so that the tool builds against an older engine as well.
+// The golden records' format, shared by the tool that writes them and the
+// tests that replay them: the escapes, the budget settings and how an
+// outcome is written.
 
 #include <cstddef>
 #include <cstdint>
