@@ -1,17 +1,19 @@
 // Writes the golden records: derives every input that make_inputs.py lists
-// with the working tree's engine.
+// with the working tree's engine. tests/golden/record runs it.
 //
-//   golden_dump LABEL < inputs.tsv > golden.tsv
+//   golden_dump BOUNDARIES < inputs.tsv > golden.tsv
 //
 // An input line is an escaped input alone (untouched budget), the input with
 // its free-blocks and reserved-stack settings, or the input and the word
 // "boundaries": the tool then finds, with this engine, the fewest free blocks
 // and the most reserved stack with which the input still gives its outcome,
-// and writes rows on both sides of each. LABEL names the engine in the header.
+// and writes records on both sides of each, and a row of the two to the
+// table BOUNDARIES (budget_boundaries.tsv).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -43,6 +45,8 @@ class Writer {
     const std::string untouched = Outcome(input, {});
     const std::int32_t pool = PoolBoundary(*state_, input, untouched);
     const std::uint32_t stack = StackBoundary(*state_, input, untouched);
+    boundaryRows_ += std::to_string(kStackLimit - stack) + '\t' + std::to_string(pool) + '\t' +
+                     std::string(OutcomeKind(untouched)) + '\t' + Escape(input, true) + '\n';
 
     std::vector<std::int32_t> blocks = {0, 7, pool / 2, pool + 64, 2 * pool};
     for (std::int32_t d = -2; d <= 2; ++d) blocks.push_back(pool + d);
@@ -76,6 +80,22 @@ class Writer {
     }
   }
 
+  // The table of boundaries, one row an input: a change of cost reads there
+  // as a few numbers rather than as records on both sides of them.
+  [[nodiscard]] bool WriteBoundaries(const char* path) const {
+    std::ofstream table(path, std::ios::binary);
+    table << "# Where the budget runs out: for each input, the least free stack budget (bytes)\n"
+             "# and the fewest free pool blocks with which it gives what it gives with the\n"
+             "# budget untouched; one byte or one block less, and it gives something else.\n"
+             "# Fields separated by TAB: stack bytes, pool blocks, the untouched outcome\n"
+             "# ('=' a derivative, or the failure), the input escaped as in golden.tsv.\n"
+             "# Made by tests/golden/record with golden.tar.xz; budget_boundaries_test.cpp\n"
+             "# checks every row.\n"
+          << boundaryRows_;
+    table.close();
+    return table.good();
+  }
+
   void Summary() const {
     for (const auto& [kind, count] : kinds_) {
       std::cerr << "golden_dump: " << count << " records " << kind << '\n';
@@ -104,19 +124,19 @@ class Writer {
 
   std::unique_ptr<EngineState> state_;
   std::map<std::string, long> kinds_;
+  std::string boundaryRows_;
 };
 
-int Run(const std::string& label) {
+int Run(const char* boundaries) {
   std::ios::sync_with_stdio(false);
-  std::cout << "# Golden outcomes of the derive engine at " << label
-            << ". One record a line, fields separated by TAB:\n"
-               "# input, free pool blocks (-1: pool untouched), reserved stack bytes (0: none),\n"
-               "# outcome: '=' and the derivative, or !stack, !pool, !length, !empty.\n"
-               "# Escapes: \\\\ \\t \\n \\r and \\xHH for other bytes below 0x20 or from 0x7f,\n"
-               "# and for a leading '#'.\n"
-               "# Made by: python3 tests/golden/make_inputs.py | golden_dump "
-            << label
-            << "\n# with golden_dump linked against that engine (make_inputs.py says how).\n";
+  std::cout
+      << "# Golden outcomes of the derive engine. One record a line, fields separated by TAB:\n"
+         "# input, free pool blocks (-1: pool untouched), reserved stack bytes (0: none),\n"
+         "# outcome: '=' and the derivative, or !stack, !pool, !length, !empty.\n"
+         "# Escapes: \\\\ \\t \\n \\r and \\xHH for other bytes below 0x20 or from 0x7f,\n"
+         "# and for a leading '#'.\n"
+         "# Made by tests/golden/record: the inputs of make_inputs.py through golden_dump,\n"
+         "# built from the working tree.\n";
   Writer writer;
   std::string line;
   long lineNumber = 0;
@@ -142,6 +162,10 @@ int Run(const std::string& label) {
       return 1;
     }
   }
+  if (!writer.WriteBoundaries(boundaries)) {
+    std::cerr << "golden_dump: cannot write " << boundaries << '\n';
+    return 1;
+  }
   writer.Summary();
   std::cout.flush();
   return std::cout.good() ? 0 : 1;
@@ -152,7 +176,7 @@ int Run(const std::string& label) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: golden_dump LABEL < inputs.tsv > golden.tsv\n";
+    std::cerr << "usage: golden_dump BOUNDARIES < inputs.tsv > golden.tsv\n";
     return 2;
   }
   return derive::golden::Run(argv[1]);

@@ -34,14 +34,6 @@ struct Golden {
   std::vector<std::string> errors;
 };
 
-std::optional<long> Number(std::string_view field) {
-  const std::string text(field);
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0') return std::nullopt;
-  return value;
-}
-
 Golden Read(const char* path) {
   Golden golden;
   std::ifstream file(path, std::ios::binary);
