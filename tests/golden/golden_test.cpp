@@ -1,6 +1,6 @@
 // The golden records against the engine as it is now: for every input and
-// budget recorded from the engine at 4926082, the same derivative byte for
-// byte, or the same failure for the same reason.
+// budget recorded, the same derivative byte for byte, or the same failure
+// for the same reason.
 
 #include <gtest/gtest.h>
 
