@@ -1,109 +1,39 @@
 // Writes the golden records: derives every input that make_inputs.py lists
-// with the engine at 4926082, the one it is built against (make_inputs.py
-// has the commands; the tool is not built with the working tree, whose
-// engine has another interface).
+// with the working tree's engine. tests/golden/record runs it.
 //
-//   golden_dump LABEL < inputs.tsv > golden.tsv
+//   golden_dump BOUNDARIES < inputs.tsv > golden.tsv
 //
 // An input line is an escaped input alone (untouched budget), the input with
 // its free-blocks and reserved-stack settings, or the input and the word
 // "boundaries": the tool then finds, with this engine, the fewest free blocks
 // and the most reserved stack with which the input still gives its outcome,
-// and writes rows on both sides of each. LABEL names the engine in the header.
+// and writes records on both sides of each, and a row of the two to the
+// table BOUNDARIES (budget_boundaries.tsv).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "entry/engine_state.h"
+#include "golden_outcome.h"
 #include "golden_record.h"
 
 namespace derive::golden {
 namespace {
 
-// The engine of 4926082 keeps its budget in process-wide state, as the
-// guard tests of that time starved it.
-// Holds the setting's blocks and stack while it lives.
-class Starvation {
- public:
-  explicit Starvation(const Setting& setting)
-      : charge_(static_cast<std::uint16_t>(setting.reservedStack)) {
-    if (setting.freeBlocks < 0) return;
-    const std::int32_t free = FreeHeap() / kScratchBlockBytes;
-    if (free > setting.freeBlocks) {
-      held_ =
-          std::make_unique<ScratchString[]>(static_cast<std::size_t>(free - setting.freeBlocks));
-    }
-  }
-
- private:
-  StackCharge charge_;
-  std::unique_ptr<ScratchString[]> held_;
-};
-
-// One derivation under `setting`, through DeriveExpression and the guard's
-// record of the first shortage, which every engine so far has.
-std::string OutcomeOf(const std::string& input, const Setting& setting) {
-  bool failed = false;
-  ExprString text;
-  Shortage shortage = Shortage::kNone;
-  {
-    const Starvation starvation(setting);
-    // The empty input and a text cut by normalising fail before the engine
-    // clears its failure; cleared here so their cause is not the last one's.
-    ClearEngineFailure();
-    text = DeriveExpression(ExprString(input), failed);
-    shortage = FirstShortage();
-  }
-  return Written(failed, input.empty() ? "!empty" : ShortageName(shortage), text);
-}
-
-}  // namespace
-}  // namespace derive::golden
-
-namespace derive::golden {
-namespace {
-
-// The fewest free blocks with which the input gives `untouched`; the search
-// relies on fewer blocks never making a derivation go further.
-std::int32_t PoolBoundary(const std::string& input, const std::string& untouched) {
-  const auto holds = [&](std::int32_t blocks) {
-    return OutcomeOf(input, {blocks, 0}) == untouched;
-  };
-  if (holds(0)) return 0;
-  std::int32_t fails = 0;
-  std::int32_t holdsAt = kPoolBlocks;
-  while (holdsAt - fails > 1) {
-    const std::int32_t middle = fails + (holdsAt - fails) / 2;
-    (holds(middle) ? holdsAt : fails) = middle;
-  }
-  return holdsAt;
-}
-
-// The most reserved stack with which the input gives `untouched`, on the
-// same reasoning.
-std::uint32_t StackBoundary(const std::string& input, const std::string& untouched) {
-  const auto holds = [&](std::uint32_t bytes) {
-    return OutcomeOf(input, {-1, bytes}) == untouched;
-  };
-  if (holds(kStackLimit)) return kStackLimit;
-  std::uint32_t holdsAt = 0;
-  std::uint32_t fails = kStackLimit;
-  while (fails - holdsAt > 1) {
-    const std::uint32_t middle = holdsAt + (fails - holdsAt) / 2;
-    (holds(middle) ? holdsAt : fails) = middle;
-  }
-  return holdsAt;
-}
-
 class Writer {
  public:
+  Writer() : state_(std::make_unique<EngineState>()) {}
+
   void Row(const std::string& input, const Setting& setting) {
-    const std::string outcome = OutcomeOf(input, setting);
+    const std::string outcome = Outcome(input, setting);
     std::cout << Escape(input, true) << '\t' << setting.freeBlocks << '\t' << setting.reservedStack
               << '\t' << outcome << '\n';
     ++kinds_[outcome.front() == '=' ? "derivative" : outcome.substr(0, outcome.find('='))];
@@ -112,15 +42,17 @@ class Writer {
   // Rows two either side of each boundary, a few far from it, and both
   // starved at once.
   void Boundaries(const std::string& input) {
-    const std::string untouched = OutcomeOf(input, {});
-    const std::int32_t pool = PoolBoundary(input, untouched);
-    const std::uint32_t stack = StackBoundary(input, untouched);
+    const std::string untouched = Outcome(input, {});
+    const std::int32_t pool = PoolBoundary(*state_, input, untouched);
+    const std::uint32_t stack = StackBoundary(*state_, input, untouched);
+    boundaryRows_ += std::to_string(kStackLimit - stack) + '\t' + std::to_string(pool) + '\t' +
+                     std::string(OutcomeKind(untouched)) + '\t' + Escape(input, true) + '\n';
 
     std::vector<std::int32_t> blocks = {0, 7, pool / 2, pool + 64, 2 * pool};
     for (std::int32_t d = -2; d <= 2; ++d) blocks.push_back(pool + d);
     std::erase_if(blocks, [](std::int32_t b) { return b < 0 || b > kPoolBlocks; });
     for (const std::int32_t b : Sorted(blocks)) {
-      Check(input, b >= pool, OutcomeOf(input, {b, 0}) == untouched);
+      Check(input, b >= pool, Outcome(input, {b, 0}) == untouched);
       Row(input, {b, 0});
     }
 
@@ -129,14 +61,14 @@ class Writer {
                                        s / 2,
                                        s - 1000,
                                        s + 1000,
-                                       guard_state::kMostReservedStack,
-                                       guard_state::kMostReservedStack + 1,
+                                       Budget::kMostReservedStack,
+                                       Budget::kMostReservedStack + 1,
                                        kStackLimit};
     for (std::int64_t d = -2; d <= 2; ++d) bytes.push_back(s + d);
     std::erase_if(bytes, [](std::int64_t b) { return b < 1 || b > kStackLimit; });
     for (const std::int64_t b : Sorted(bytes)) {
       const auto reserved = static_cast<std::uint32_t>(b);
-      Check(input, reserved <= stack, OutcomeOf(input, {-1, reserved}) == untouched);
+      Check(input, reserved <= stack, Outcome(input, {-1, reserved}) == untouched);
       Row(input, {-1, reserved});
     }
 
@@ -148,6 +80,22 @@ class Writer {
     }
   }
 
+  // The table of boundaries, one row an input: a change of cost reads there
+  // as a few numbers rather than as records on both sides of them.
+  [[nodiscard]] bool WriteBoundaries(const char* path) const {
+    std::ofstream table(path, std::ios::binary);
+    table << "# Where the budget runs out: for each input, the least free stack budget (bytes)\n"
+             "# and the fewest free pool blocks with which it gives what it gives with the\n"
+             "# budget untouched; one byte or one block less, and it gives something else.\n"
+             "# Fields separated by TAB: stack bytes, pool blocks, the untouched outcome\n"
+             "# ('=' a derivative, or the failure), the input escaped as in golden.tsv.\n"
+             "# Made by tests/golden/record with golden.tar.xz; budget_boundaries_test.cpp\n"
+             "# checks every row.\n"
+          << boundaryRows_;
+    table.close();
+    return table.good();
+  }
+
   void Summary() const {
     for (const auto& [kind, count] : kinds_) {
       std::cerr << "golden_dump: " << count << " records " << kind << '\n';
@@ -155,6 +103,10 @@ class Writer {
   }
 
  private:
+  std::string Outcome(const std::string& input, const Setting& setting) {
+    return OutcomeOf(*state_, input, setting);
+  }
+
   template <typename T>
   static std::vector<T> Sorted(std::vector<T> values) {
     std::sort(values.begin(), values.end());
@@ -170,20 +122,21 @@ class Writer {
     }
   }
 
+  std::unique_ptr<EngineState> state_;
   std::map<std::string, long> kinds_;
+  std::string boundaryRows_;
 };
 
-int Run(const std::string& label) {
+int Run(const char* boundaries) {
   std::ios::sync_with_stdio(false);
-  std::cout << "# Golden outcomes of the derive engine at " << label
-            << ". One record a line, fields separated by TAB:\n"
-               "# input, free pool blocks (-1: pool untouched), reserved stack bytes (0: none),\n"
-               "# outcome: '=' and the derivative, or !stack, !pool, !length, !empty.\n"
-               "# Escapes: \\\\ \\t \\n \\r and \\xHH for other bytes below 0x20 or from 0x7f,\n"
-               "# and for a leading '#'.\n"
-               "# Made by: python3 tests/golden/make_inputs.py | golden_dump "
-            << label
-            << "\n# with golden_dump linked against that engine (make_inputs.py says how).\n";
+  std::cout
+      << "# Golden outcomes of the derive engine. One record a line, fields separated by TAB:\n"
+         "# input, free pool blocks (-1: pool untouched), reserved stack bytes (0: none),\n"
+         "# outcome: '=' and the derivative, or !stack, !pool, !length, !empty.\n"
+         "# Escapes: \\\\ \\t \\n \\r and \\xHH for other bytes below 0x20 or from 0x7f,\n"
+         "# and for a leading '#'.\n"
+         "# Made by tests/golden/record: the inputs of make_inputs.py through golden_dump,\n"
+         "# built from the working tree.\n";
   Writer writer;
   std::string line;
   long lineNumber = 0;
@@ -209,6 +162,10 @@ int Run(const std::string& label) {
       return 1;
     }
   }
+  if (!writer.WriteBoundaries(boundaries)) {
+    std::cerr << "golden_dump: cannot write " << boundaries << '\n';
+    return 1;
+  }
   writer.Summary();
   std::cout.flush();
   return std::cout.good() ? 0 : 1;
@@ -219,7 +176,7 @@ int Run(const std::string& label) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: golden_dump LABEL < inputs.tsv > golden.tsv\n";
+    std::cerr << "usage: golden_dump BOUNDARIES < inputs.tsv > golden.tsv\n";
     return 2;
   }
   return derive::golden::Run(argv[1]);

@@ -1,12 +1,12 @@
 #pragma once
 
-// The golden records, shared by the tool that writes them and the test that
-// replays them: the escapes, the budget settings and how an outcome is
-// written. It uses nothing of the engine beyond derive.h and the guard's
-// constants, so that the tool builds against an older engine as well.
+// The golden records' format, shared by the tool that writes them and the
+// tests that replay them: the escapes, the budget settings and how an
+// outcome is written.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +101,15 @@ inline std::vector<std::string_view> Fields(std::string_view line) {
     if (tab == std::string_view::npos) return fields;
     start = tab + 1;
   }
+}
+
+// A field's decimal number; nothing unless the whole field is one.
+inline std::optional<long> Number(std::string_view field) {
+  const std::string text(field);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return value;
 }
 
 // The budget a derivation runs with: the pool drained to `freeBlocks` free

@@ -1,6 +1,6 @@
 // The golden records against the engine as it is now: for every input and
-// budget recorded from the engine at 4926082, the same derivative byte for
-// byte, or the same failure for the same reason.
+// budget recorded, the same derivative byte for byte, or the same failure
+// for the same reason.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 #include "derive/observer.h"
 #include "entry/engine_state.h"
+#include "golden_outcome.h"
 #include "golden_record.h"
-#include "pool_drain.h"
 
 namespace derive::golden {
 namespace {
@@ -33,14 +33,6 @@ struct Golden {
   std::vector<Record> records;
   std::vector<std::string> errors;
 };
-
-std::optional<long> Number(std::string_view field) {
-  const std::string text(field);
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0') return std::nullopt;
-  return value;
-}
 
 Golden Read(const char* path) {
   Golden golden;
@@ -78,47 +70,6 @@ Golden Read(const char* path) {
 const Golden& TheGolden() {
   static const Golden golden = Read(DERIVE_GOLDEN_FILE);
   return golden;
-}
-
-// Holds the setting's blocks and stack of `budget` while it lives, as the
-// guard tests starve it; a setting without a pool level leaves the pool
-// whole.
-class Starvation {
- public:
-  Starvation(Budget& budget, const Setting& setting)
-      : charge_(budget, static_cast<std::uint16_t>(setting.reservedStack)),
-        drain_(budget, setting.freeBlocks < 0 ? static_cast<std::int32_t>(Budget::kBlockCount)
-                                              : setting.freeBlocks) {}
-
- private:
-  StackCharge charge_;
-  PoolDrain drain_;
-};
-
-std::string_view CauseName(FailureCause cause) {
-  switch (cause) {
-    case FailureCause::kEmptyInput:
-      return "!empty";
-    case FailureCause::kLength:
-      return "!length";
-    case FailureCause::kStackBudget:
-      return "!stack";
-    case FailureCause::kScratchPool:
-      return "!pool";
-    case FailureCause::kNone:
-      break;
-  }
-  return "!none";
-}
-
-std::string WrittenOutcome(const Derivation& derivation) {
-  return Written(derivation.failed, CauseName(derivation.cause), derivation.text);
-}
-
-// One derivation under `setting`, on an engine of the test's own.
-std::string OutcomeOf(EngineState& state, const std::string& input, const Setting& setting) {
-  const Starvation starvation(state.differentiator.Resources(), setting);
-  return WrittenOutcome(DeriveOn(state, ExprString(input)));
 }
 
 TEST(GoldenRecords, EscapesReadBackEveryByte) {

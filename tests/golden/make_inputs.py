@@ -1,44 +1,34 @@
 #!/usr/bin/env python3
 """Writes the inputs of the golden records, one a line, for golden_dump.
 
-The golden file holds, for every input listed here, what the engine at commit
-4926082 gives: the derivative byte for byte, or why it failed. The inputs are
-the benchmark corpus, the fuzz seeds, the rows of tests/data/derivatives.tsv,
-well-formed expressions drawn at random from the whole language, malformed
-texts and bytes, and nests of every kind up to 255 characters. About 200 of
-them also get rows at every pool level and stack reserve next to where their
-outcome changes, since a faster engine must run short exactly where this one
-does.
+The golden file holds, for every input listed here, what the engine gives:
+the derivative byte for byte, or why it failed. The inputs are the benchmark
+corpus, the fuzz seeds, the rows of tests/data/derivatives.tsv, well-formed
+expressions drawn at random from the whole language, malformed texts and
+bytes, and nests of every kind up to 255 characters. About 200 of them also
+get rows at every pool level and stack reserve next to where their outcome
+changes, since a faster engine must run short exactly where this one does;
+where that is for each of them is also the table budget_boundaries.tsv.
 
 The output depends on SEED and the repository's files alone (first-seen order,
-never a set's or a hash's): running the script again gives the same bytes.
+never a set's or a hash's): running the script again gives the same bytes. A
+row added to derivatives.tsv, a fuzz seed or a corpus line changes the inputs,
+and may shift the random picks of boundary inputs: record again after it.
 
 An input line is the escaped input alone (budget untouched), or the input,
 TAB and "boundaries" (golden_dump searches both boundaries with its engine).
 Escapes: \\\\ \\t \\n \\r, \\xHH for other bytes below 0x20 or from 0x7f, and for
 a leading '#'.
 
-To make tests/golden/golden.tar.xz again, from the engine at 4926082 and never
-from the working tree:
+To make tests/golden/golden.tar.xz and budget_boundaries.tsv again, from the
+working tree's engine, run from the repository's root:
 
-    git worktree add /tmp/golden-old 4926082
-    cmake -S /tmp/golden-old -B /tmp/golden-old/build -G Ninja \\
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build /tmp/golden-old/build --target derive_engine
-    g++ -O2 -std=c++20 -I/tmp/golden-old/src/engine \\
-        -I/tmp/golden-old/src/engine/include tests/golden/golden_dump.cpp \\
-        /tmp/golden-old/build/src/engine/libderive_engine.a -o /tmp/golden_dump
-    mkdir -p /tmp/golden-out
-    python3 tests/golden/make_inputs.py \\
-        | /tmp/golden_dump 4926082ecd679a2c673fc91ea615e00476c82a45 \\
-        > /tmp/golden-out/golden.tsv
-    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 \\
-        -C /tmp/golden-out -cf - golden.tsv | xz -9e > tests/golden/golden.tar.xz
-    git worktree remove --force /tmp/golden-old
+    tests/golden/record --check   # list what would change, replace nothing
+    tests/golden/record           # list it, then replace both files
 
-(run from the repository's root). The build tree's golden_dump is the same
-tool linked against the working tree's engine: its output must equal the
-unpacked golden.tsv apart from the engine named in the header.
+It builds golden_dump in the release tree, runs this script, records, and
+lists every record and boundary row that changes, by input, before anything
+is replaced; when nothing changes it replaces nothing.
 """
 
 import os
