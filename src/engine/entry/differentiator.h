@@ -38,7 +38,7 @@ class Differentiator {
   [[nodiscard]] StepReporter& Steps() { return steps_; }
 
  private:
-  static constexpr std::size_t kSumFrameBlocks = 6;
+  static constexpr std::size_t kSumFrameBlocks = CostOf(Level::kSum).blocks;
   // The working texts of one DiffSum invocation, which the lower levels
   // read and write on its behalf.
   // The frame of one DiffSum invocation. Every invocation has its own, so a
@@ -108,9 +108,10 @@ class Differentiator {
   // scan with those three frames charged and the eight scratch texts of the
   // product and quotient levels taken, besides the sum level's own six.
   static constexpr std::uint32_t kVariablePassStack =
-      stack_charges::kDiffProduct + stack_charges::kDiffQuotient + stack_charges::kDiffFactor +
-      stack_charges::kScanner;
-  static constexpr std::size_t kVariablePassBlocks = 8;
+      CostOf(Level::kProduct).stackBytes + CostOf(Level::kQuotient).stackBytes +
+      CostOf(Level::kFactor).stackBytes + stack_charges::kScanner;
+  static constexpr std::size_t kVariablePassBlocks =
+      CostOf(Level::kProduct).blocks + CostOf(Level::kQuotient).blocks;
   static_assert(stack_charges::kTextUtility <= kVariablePassStack);
   // The levels below take a text that is one term of the sum, and its
   // survey, and write its derivative into the frame's DerivativeOut.

@@ -10,7 +10,7 @@ namespace derive {
 // a named function or something no rule knows.
 void Differentiator::DiffFactor(SumFrame& frame, std::string_view factor,
                                 const TopLevelSurvey& survey) {
-  const StackCharge charge(budget_, stack_charges::kDiffFactor);
+  const StackCharge charge(budget_, CostOf(Level::kFactor).stackBytes);
   if (!budget_.GuardPasses()) return;
   TextPosition stop = 0;
   ScanSurveyedStop(budget_, '^', factor, survey, stop);
@@ -42,8 +42,11 @@ bool Differentiator::DiffPlainFactor(SumFrame& frame, std::string_view term,
                               kVariablePassBlocks)) {
     return false;
   }
-  const StackCharge frames(budget_, stack_charges::kDiffProduct + stack_charges::kDiffQuotient +
-                                        stack_charges::kDiffFactor);
+  // The rows of the levels passed: their frames and the operands of the
+  // product and quotient, held while the factor level runs below them.
+  const StackCharge frames(budget_, CostOf(Level::kProduct).stackBytes +
+                                        CostOf(Level::kQuotient).stackBytes +
+                                        CostOf(Level::kFactor).stackBytes);
   const HeldBlocks operands(budget_, kVariablePassBlocks);
   DiffFactorAt(frame, term, survey.powerStop);
   return true;

@@ -69,7 +69,7 @@ bool NeedsFinishing(const Budget& budget, const ExprString& out, bool signsJoine
 // product rule.
 void Differentiator::DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
                                   const TopLevelSurvey* givenSurvey) {
-  const StackCharge charge(budget_, stack_charges::kDiffSum);
+  const StackCharge charge(budget_, CostOf(Level::kSum).stackBytes);
   const PieceStep piece(steps_, given, DerivativeOut);
   if (!budget_.GuardPasses()) return;
   // No constant comes here: DiffSum has answered it, since the guard above
