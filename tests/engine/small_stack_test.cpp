@@ -11,27 +11,10 @@
 
 #include "derive/derive.h"
 #include "rules/function_table.h"
+#include "small_stack.h"
 
 namespace derive {
 namespace {
-
-// What each kind of build promises. Sanitizers put redzones around every
-// frame and keep their own records on the stack, so they get more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kThreadStackBytes = std::size_t{1024} * 1024;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t kThreadStackBytes = std::size_t{1024} * 1024;
-#elif defined(NDEBUG)
-constexpr std::size_t kThreadStackBytes = std::size_t{64} * 1024;
-#else
-constexpr std::size_t kThreadStackBytes = std::size_t{256} * 1024;
-#endif
-#elif defined(NDEBUG)
-constexpr std::size_t kThreadStackBytes = std::size_t{64} * 1024;
-#else
-constexpr std::size_t kThreadStackBytes = std::size_t{256} * 1024;
-#endif
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string text;
@@ -101,7 +84,7 @@ TEST(SmallStack, TheDeepestInputsDeriveAlikeOnASmallThreadStack) {
   DeepRun onSmall{&inputs, {}, {}};
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, kThreadStackBytes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, SmallStackBytes()), 0);
   pthread_t thread;
   ASSERT_EQ(pthread_create(&thread, &attributes, DeriveOnThread, &onSmall), 0);
   ASSERT_EQ(pthread_join(thread, nullptr), 0);

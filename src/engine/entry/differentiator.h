@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "derive/derive.h"
 #include "derive/expr_string.h"
@@ -36,9 +38,36 @@ class Differentiator {
   [[nodiscard]] StepReporter& Steps() { return steps_; }
 
  private:
+  static constexpr std::size_t kSumFrameBlocks = CostOf(Level::kSum).blocks;
   // The working texts of one DiffSum invocation, which the lower levels
   // read and write on its behalf.
-  struct SumFrame;
+  // The frame of one DiffSum invocation. Every invocation has its own, so a
+  // recursive call leaves the working texts of the frames below it untouched.
+  // The six working texts live in scratch blocks, not in the frame itself: a
+  // term that is one factor reaches the factor level with this frame, so the
+  // factor level's texts are among them.
+  struct SumFrame {
+    SumFrame(Budget& budget, ExprString& out) : DerivativeOut(out), texts_(budget) {}
+
+    ExprString& DerivativeOut;
+    // Whether two signs met where DerivativeOut was joined from its pieces;
+    // every piece is free of sign pairs.
+    bool signsJoined = false;
+    // the term found last, when the text has more than one
+    [[nodiscard]] ExprString& CurrentTerm() const { return texts_[0]; }
+    // the derivative of CurrentTerm
+    [[nodiscard]] ExprString& TermDerivative() const { return texts_[1]; }
+    // The factor level's: the derivative of a function's argument or of a
+    // power's base or exponent, and the argument or the rewritten power.
+    [[nodiscard]] ExprString& InnerDerivative() const { return texts_[2]; }
+    [[nodiscard]] ExprString& FactorScratch() const { return texts_[3]; }
+    // A factor up to its first top-level '^', and what follows that '^'.
+    [[nodiscard]] ExprString& PowerBase() const { return texts_[4]; }
+    [[nodiscard]] ExprString& PowerExponent() const { return texts_[5]; }
+
+   private:
+    ScratchTexts<kSumFrameBlocks> texts_;
+  };
 
   // The entry of the recursion: every level that needs the derivative of a
   // piece of text calls DiffSum on it. DiffSum reads `given` in place, and
@@ -79,10 +108,10 @@ class Differentiator {
   // scan with those three frames charged and the eight scratch texts of the
   // product and quotient levels taken, besides the sum level's own six.
   static constexpr std::uint32_t kVariablePassStack =
-      stack_charges::kDiffProduct + stack_charges::kDiffQuotient + stack_charges::kDiffFactor +
-      stack_charges::kScanner;
-  static constexpr std::size_t kVariablePassBlocks = 8;
-  static constexpr std::size_t kSumFrameBlocks = 6;
+      CostOf(Level::kProduct).stackBytes + CostOf(Level::kQuotient).stackBytes +
+      CostOf(Level::kFactor).stackBytes + stack_charges::kScanner;
+  static constexpr std::size_t kVariablePassBlocks =
+      CostOf(Level::kProduct).blocks + CostOf(Level::kQuotient).blocks;
   static_assert(stack_charges::kTextUtility <= kVariablePassStack);
   // The levels below take a text that is one term of the sum, and its
   // survey, and write its derivative into the frame's DerivativeOut.
@@ -99,45 +128,47 @@ class Differentiator {
   void DiffElementary(SumFrame& frame, std::string_view factor, ExprString& InnerDerivative,
                       ExprString& argument);
 
-  // The 256-byte texts of DiffFactor's frames (its InnerDerivative and the
-  // argument or rewritten power of its rules) live here, one slot per
-  // depth, rather than on the thread's stack, which is then bounded by a
-  // few hundred bytes a level. Their count follows from the stack budget: a
-  // level runs only after its guard passed with its frame charged.
-  static constexpr std::size_t kMostFactorFrames = kStackBytes / stack_charges::kDiffFactor + 1;
-  struct FactorTexts {
-    ExprString innerDerivative;
-    ExprString scratch;  // the function's argument, or the rewritten power
+  // The factor level once its guard has passed: a power when the first
+  // top-level '^' stands at `powerStop`. Its texts are the frame's.
+  void DiffFactorAt(SumFrame& frame, std::string_view factor, TextPosition powerStop);
+
+  // What a sum level keeps while it recurses lives here, one slot per
+  // depth, rather than on the thread's stack, so that a level's real frame
+  // is a few words whatever the compiler keeps in it. Their count follows
+  // from the stack budget: a level takes its slot only after its guard
+  // passed with its frame charged.
+  struct SumState {
+    TopLevelSurvey survey;      // of the level's text
+    TopLevelSurvey termSurvey;  // of the term being derived
+    std::optional<SumFrame> frame;
   };
-  // The factor level once its guard has passed and its frame holds `texts`:
-  // a power when the first top-level '^' stands at `powerStop`.
-  void DiffFactorAt(SumFrame& frame, std::string_view factor, TextPosition powerStop,
-                    FactorTexts& texts);
-  // Holds the next slot of `slots` for the lifetime of a frame.
-  template <typename Slot, std::size_t kCount>
-  class FrameSlot {
+  static constexpr std::size_t kMostSumLevels = kStackBytes / stack_charges::kDiffSum + 1;
+  // Holds the next slot for the lifetime of a level.
+  class SumSlot {
    public:
-    FrameSlot(std::array<Slot, kCount>& slots, std::size_t& depth)
-        : depth_(depth), slot_(depth < kCount ? &slots[depth] : nullptr) {
-      ++depth_;
+    explicit SumSlot(Differentiator& owner) : owner_(owner) { ++owner_.sumDepth_; }
+    ~SumSlot() {
+      Get().frame.reset();
+      --owner_.sumDepth_;
     }
-    ~FrameSlot() { --depth_; }
-    FrameSlot(const FrameSlot&) = delete;
-    FrameSlot& operator=(const FrameSlot&) = delete;
-    // Null only past the count, which the guard rules out.
-    [[nodiscard]] Slot* Get() const { return slot_; }
+    SumSlot(const SumSlot&) = delete;
+    SumSlot& operator=(const SumSlot&) = delete;
+    // Past the count only if the guard let a level through that it should
+    // not have; the last slot is then shared, never overrun.
+    [[nodiscard]] SumState& Get() const {
+      return owner_.sumStates_[std::min(owner_.sumDepth_, kMostSumLevels) - 1];
+    }
 
    private:
-    std::size_t& depth_;
-    Slot* slot_;
+    Differentiator& owner_;
   };
 
   Budget budget_;
   UnknownPiece unknownPiece_;
   StepReporter steps_;
   ExprString ResultText;
-  std::array<FactorTexts, kMostFactorFrames> factorTexts_;
-  std::size_t factorDepth_ = 0;
+  std::array<SumState, kMostSumLevels> sumStates_;
+  std::size_t sumDepth_ = 0;
 };
 
 }  // namespace derive

@@ -10,25 +10,23 @@ namespace derive {
 // a named function or something no rule knows.
 void Differentiator::DiffFactor(SumFrame& frame, std::string_view factor,
                                 const TopLevelSurvey& survey) {
-  const StackCharge charge(budget_, stack_charges::kDiffFactor);
+  const StackCharge charge(budget_, CostOf(Level::kFactor).stackBytes);
   if (!budget_.GuardPasses()) return;
-  const FrameSlot<FactorTexts, kMostFactorFrames> slot(factorTexts_, factorDepth_);
-  if (slot.Get() == nullptr) return budget_.FailOnStack();
   TextPosition stop = 0;
   ScanSurveyedStop(budget_, '^', factor, survey, stop);
-  DiffFactorAt(frame, factor, stop, *slot.Get());
+  DiffFactorAt(frame, factor, stop);
 }
 
-void Differentiator::DiffFactorAt(SumFrame& frame, std::string_view factor, TextPosition powerStop,
-                                  FactorTexts& texts) {
+void Differentiator::DiffFactorAt(SumFrame& frame, std::string_view factor,
+                                  TextPosition powerStop) {
   if (powerStop > static_cast<TextPosition>(factor.size())) {
-    DiffElementary(frame, factor, texts.innerDerivative, texts.scratch);
+    DiffElementary(frame, factor, frame.InnerDerivative(), frame.FactorScratch());
     return;
   }
   (void)frame.PowerBase().Assign(StretchOf(factor, 1, powerStop - 1));
   (void)frame.PowerExponent().Assign(
       StretchOf(factor, powerStop + 1, static_cast<TextPosition>(factor.size())));
-  DiffPower(frame, texts.innerDerivative, texts.scratch);
+  DiffPower(frame, frame.InnerDerivative(), frame.FactorScratch());
 }
 
 bool Differentiator::DiffPlainFactor(SumFrame& frame, std::string_view term,
@@ -44,15 +42,13 @@ bool Differentiator::DiffPlainFactor(SumFrame& frame, std::string_view term,
                               kVariablePassBlocks)) {
     return false;
   }
-  const StackCharge frames(budget_, stack_charges::kDiffProduct + stack_charges::kDiffQuotient +
-                                        stack_charges::kDiffFactor);
+  // The rows of the levels passed: their frames and the operands of the
+  // product and quotient, held while the factor level runs below them.
+  const StackCharge frames(budget_, CostOf(Level::kProduct).stackBytes +
+                                        CostOf(Level::kQuotient).stackBytes +
+                                        CostOf(Level::kFactor).stackBytes);
   const HeldBlocks operands(budget_, kVariablePassBlocks);
-  const FrameSlot<FactorTexts, kMostFactorFrames> slot(factorTexts_, factorDepth_);
-  if (slot.Get() == nullptr) {
-    budget_.FailOnStack();
-    return true;
-  }
-  DiffFactorAt(frame, term, survey.powerStop, *slot.Get());
+  DiffFactorAt(frame, term, survey.powerStop);
   return true;
 }
 

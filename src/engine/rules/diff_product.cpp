@@ -80,7 +80,7 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
 // "1" is left out.
 void Differentiator::DiffProduct(SumFrame& frame, std::string_view term,
                                  const TopLevelSurvey& survey) {
-  const StackCharge charge(budget_, stack_charges::kDiffProduct);
+  const StackCharge charge(budget_, CostOf(Level::kProduct).stackBytes);
   if (!budget_.GuardPasses()) return;
   const Operands operands(budget_);
   if (!SplitAtFirst(budget_, '*', term, survey, operands)) {

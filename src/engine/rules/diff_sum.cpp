@@ -69,7 +69,7 @@ bool NeedsFinishing(const Budget& budget, const ExprString& out, bool signsJoine
 // product rule.
 void Differentiator::DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
                                   const TopLevelSurvey* givenSurvey) {
-  const StackCharge charge(budget_, stack_charges::kDiffSum);
+  const StackCharge charge(budget_, CostOf(Level::kSum).stackBytes);
   const PieceStep piece(steps_, given, DerivativeOut);
   if (!budget_.GuardPasses()) return;
   // No constant comes here: DiffSum has answered it, since the guard above
@@ -79,7 +79,9 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
   // derivative.
   std::string_view expression = given.View();
   DerivativeOut.Clear();
-  SumFrame frame(budget_, DerivativeOut);
+  const SumSlot slot(*this);
+  SumState& state = slot.Get();
+  SumFrame& frame = state.frame.emplace(budget_, DerivativeOut);
   StripOuterParens(budget_, expression);
   // The commonest text of all: x alone skips its pass when that would
   // succeed.
@@ -90,7 +92,8 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
 
   // A term keeps its survey unless stripping its parentheses made it
   // another text.
-  TopLevelSurvey survey;
+  TopLevelSurvey& survey = state.survey;
+  survey = TopLevelSurvey{};  // a scan that fails leaves it as it was
   if (givenSurvey != nullptr && expression.size() == given.Length()) {
     SurveySumTerm(budget_, expression, *givenSurvey, survey);
   } else {
@@ -109,7 +112,8 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
   TextPosition TermStop = survey.sumStop;
   char FollowingOperator = survey.sumOperator;
   (void)frame.CurrentTerm().Assign(StretchOf(expression, 1, TermStop - 1));
-  TopLevelSurvey termSurvey = survey.OfFirstTerm();
+  TopLevelSurvey& termSurvey = state.termSurvey;
+  termSurvey = survey.OfFirstTerm();
   bool anyTermKept = false;
   steps_.Apply(Rule::kSum);
   for (;;) {

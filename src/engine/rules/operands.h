@@ -3,6 +3,7 @@
 #include "derive/expr_string.h"
 #include "scan/scanners.h"
 #include "text/resource_guard.h"
+#include "text/stack_charges.h"
 
 namespace derive {
 
@@ -18,6 +19,8 @@ class Operands {
   [[nodiscard]] ExprString& dv() const { return texts_[3]; }
 
  private:
+  // a product's and a quotient's row hold as many
+  static_assert(CostOf(Level::kProduct).blocks == 4 && CostOf(Level::kQuotient).blocks == 4);
   ScratchTexts<4> texts_;
 };
 

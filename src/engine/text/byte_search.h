@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/vector_path.h"
 
 #include "derive/expr_string.h"
 #include "text/characters.h"
@@ -58,7 +56,7 @@ inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 
 [[nodiscard]] inline bool Holds(std::string_view text, char c) { return HoldsEither(text, c, c); }
 
-#if defined(__SSE2__)
+#if defined(DERIVE_SSE2)
 // Sixteen characters at a time for the texts the engine holds: a text's
 // buffer has room behind its last character, so a text of up to sixteen is
 // read as one block whatever its length, and the bits of the characters
@@ -129,7 +127,7 @@ class HeldBlock {
     int change = 0;
   };
 
-#if defined(__SSE2__) && !defined(DERIVE_PORTABLE_BLOCKS)
+#if defined(DERIVE_SSE2)
   [[nodiscard]] std::uint32_t Equal(char c) const {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(EqualBytes(c)));
   }

@@ -1,11 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "derive/expr_string.h"
+#include "text/vector_path.h"
 
 namespace derive {
 
@@ -19,7 +16,7 @@ constexpr std::size_t kMovedBlock = 64;
 // four stores, where a library move of the tail's exact length branches on
 // it.
 void MoveBlockUp(char* from, std::size_t by) {
-#if defined(__SSE2__)
+#if defined(DERIVE_SSE2)
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
   const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // What each guarded routine charges to the stack budget on entry: the frame
@@ -35,3 +37,31 @@ inline constexpr std::uint16_t kPredicate = kLink + kHandle + kPosition;
 inline constexpr std::uint16_t kTextUtility = kLink + kHandle + kPosition;
 
 }  // namespace derive::stack_charges
+
+namespace derive {
+
+// The rule levels, each of whose cost is one row of kLevelCosts.
+enum class Level : std::uint8_t { kSum, kProduct, kQuotient, kFactor, kCount };
+
+// What a level holds while it runs: the stack it charges and the scratch
+// blocks it takes once its guard has passed.
+struct LevelCost {
+  std::uint16_t stackBytes = 0;
+  std::uint8_t blocks = 0;
+};
+
+// The sum level's six texts: the current term and its derivative, the
+// factor level's inner derivative and argument, a power's base and exponent.
+// A product or quotient holds its operands and their derivatives.
+inline constexpr std::array<LevelCost, static_cast<std::size_t>(Level::kCount)> kLevelCosts = {{
+    {stack_charges::kDiffSum, 6},
+    {stack_charges::kDiffProduct, 4},
+    {stack_charges::kDiffQuotient, 4},
+    {stack_charges::kDiffFactor, 0},
+}};
+
+[[nodiscard]] constexpr LevelCost CostOf(Level level) {
+  return kLevelCosts[static_cast<std::size_t>(level)];
+}
+
+}  // namespace derive
