@@ -12,11 +12,11 @@
 
 #include "derive/derive.h"
 #include "evaluator.h"
+#include "function_rows.h"
 #include "generator.h"
 #include "rational.h"
 #include "reader.h"
 #include "regroup.h"
-#include "rules/function_table.h"
 
 namespace derive::simplify {
 namespace {
@@ -125,10 +125,11 @@ TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
       {"abs", "abs(2*x)/x"},
       {"ln", "1/x"},
   };
-  ASSERT_EQ(cases.size(), kFunctionRules.size());
-  for (const Case& c : cases) {
-    EXPECT_EQ(SimplifiedDerivative(c.expression + "(2*x)"), c.simplified) << c.expression;
-  }
+  testing::ForEveryFunction(
+      cases, [](const Case& c) { return c.expression; },
+      [](const catalog::Function& function, const Case& c) {
+        EXPECT_EQ(SimplifiedDerivative(c.expression + "(2*x)"), c.simplified) << function.name;
+      });
 }
 
 TEST(Simplify, ReadsChainsOfQuotientsAsPeopleDo) {
@@ -345,9 +346,10 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
 // Each function as textbooks write it: the argument bare when it is one
 // letter or number, a whole power on the name.
 TEST(Latex, WritesEveryFunctionAsTextbooksDo) {
-  const struct {
+  struct Row {
     std::string name, bare, bracketed;
-  } cases[] = {
+  };
+  const std::vector<Row> cases = {
       {"arccosech", "\\operatorname{arccosech} x", "\\operatorname{arccosech}\\left(2 x\\right)"},
       {"arccotanh", "\\operatorname{arccotanh} x", "\\operatorname{arccotanh}\\left(2 x\\right)"},
       {"arccosec", "\\operatorname{arccosec} x", "\\operatorname{arccosec}\\left(2 x\\right)"},
@@ -376,11 +378,14 @@ TEST(Latex, WritesEveryFunctionAsTextbooksDo) {
       {"abs", "\\left|x\\right|", "\\left|2 x\\right|"},
       {"ln", "\\ln x", "\\ln\\left(2 x\\right)"},
   };
-  ASSERT_EQ(std::size(cases), kFunctionRules.size());
-  for (const auto& c : cases) {
-    EXPECT_EQ(AsLatex(c.name + "(x)", false), c.bare) << c.name;
-    EXPECT_EQ(AsLatex(c.name + "(2*x)", false), c.bracketed) << c.name;
-  }
+  testing::ForEveryFunction(
+      cases, [](const Row& c) { return c.name; },
+      [](const catalog::Function& function, const Row& c) {
+        EXPECT_EQ(AsLatex(c.name + "(x)", false), c.bare) << c.name;
+        EXPECT_EQ(AsLatex(c.name + "(2*x)", false), c.bracketed) << c.name;
+        // The catalog's LaTeX form is what opens the function.
+        EXPECT_TRUE(c.bare.starts_with(function.latex)) << c.name;
+      });
   // Bare only where nothing after it could be read into the argument.
   for (const Case& c : std::vector<Case>{
            {"sin(x)*cos(x)", "\\sin x \\cos x"},
@@ -420,8 +425,8 @@ TEST(ValueAt, ReadsInputsAsDeriveAndDerivativesAsPeople) {
     EXPECT_EQ(ValueAt(undefined, Reading::kInput, 0).kind, Value::Kind::kUndefined) << undefined;
   }
   // Every function of the engine has a value where it is defined.
-  for (const FunctionRule& rule : kFunctionRules) {
-    const std::string name(rule.name);
+  for (const catalog::Function& function : catalog::kFunctions) {
+    const std::string name(function.name);
     const bool somewhere =
         ValueAt(name + "(x)", Reading::kInput, 0.5).kind == Value::Kind::kNumber ||
         ValueAt(name + "(x)", Reading::kInput, 2).kind == Value::Kind::kNumber;
