@@ -52,8 +52,9 @@ TEST(FunctionTable, FindsTheLongestNameThatBeginsTheFactor) {
 TEST(NameFinder, ComparesNamesWholeWhateverTheirLength) {
   static constexpr std::array<std::string_view, 6> kNames = {
       "lambertwx", "arclambertwxy", "abcdefghij", "abcdefghik", "arcsinh", "ln"};
-  static constexpr NameFinder<kNames.size()> kFinder(kNames);
-  constexpr std::size_t kNone = kFinder.kNotFound;
+  using Finder = NameFinder<kNames.size()>;
+  static constexpr Finder kFinder(kNames);
+  constexpr std::size_t kNone = Finder::kNotFound;
   struct Row {
     std::string_view text;
     std::size_t found;

@@ -22,7 +22,8 @@ constexpr std::array<std::string_view, kFunctionCount> kNames = [] {
   return names;
 }();
 
-constexpr NameFinder<kFunctionCount> kFinder(kNames);
+using Finder = NameFinder<kFunctionCount>;
+constexpr Finder kFinder(kNames);
 
 }  // namespace
 
@@ -31,7 +32,7 @@ constexpr std::array<FunctionRule, kFunctionCount> kFunctionRules =
 
 const FunctionRule* FindFunction(std::string_view factor) {
   const std::size_t row = kFinder.Find(factor);
-  return row == kFinder.kNotFound ? nullptr : &kFunctionRules[row];
+  return row == Finder::kNotFound ? nullptr : &kFunctionRules[row];
 }
 
 }  // namespace derive
