@@ -213,6 +213,17 @@ TEST(Simplify, RationalProductsAndDivisorsStayExact) {
 // (x/x is 1 also at 0: a simplification may only widen), reads the same to
 // people and to the engine's grouping, holds no two signs in a row, and is
 // its own simplified form.
+// Whether rounding decides a text's value at x: steps moved by 1E-12 move
+// it far, or off its domain (arcsin(1.2/(x-0.1)) at -1.1 is an ulp inside
+// it), so that two forms of it need not agree there.
+bool Fragile(const std::string& text, double x, double value) {
+  for (const std::uint64_t pattern : {0, 1}) {
+    const double moved = numeric_check::EvaluatePerturbed(text, x, 1e-12, pattern);
+    if (!(std::fabs(moved - value) <= 1e-6 * (1 + std::fabs(value)))) return true;
+  }
+  return false;
+}
+
 TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
   numeric_check::ExpressionGenerator generator(0x73696d706c696679ULL);
   int compared = 0;
@@ -233,7 +244,8 @@ TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
       const double wrote = numeric_check::Evaluate(derivative, x);
       const double people = numeric_check::Evaluate(*simple, x);
       const double engine = numeric_check::Read(*simple, x, numeric_check::Grouping::kEngine).value;
-      if (!std::isfinite(wrote) || std::fabs(wrote) > 1e8) continue;
+      if (!std::isfinite(wrote) || std::fabs(wrote) > 1e8 || Fragile(derivative, x, wrote))
+        continue;
       ++compared;
       ASSERT_TRUE(std::isfinite(people)) << input << " at " << x << ": " << *simple;
       EXPECT_NEAR(people, wrote, 1e-7 * (1 + std::fabs(wrote)))
