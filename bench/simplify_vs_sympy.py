@@ -39,6 +39,17 @@ FUNCTIONS = {
     "sec": sympy.sec, "abs": sympy.Abs, "ln": sympy.log,
 }
 NAMES = sorted(FUNCTIONS, key=len, reverse=True)
+
+
+def catalog_names():
+    """The program's function names, from its catalog."""
+    with open(os.path.join(ROOT, "src", "catalog", "functions.h"), encoding="utf-8") as header:
+        return re.findall(r'\.name = "(\w+)"', header.read())
+
+
+MISSING = [name for name in catalog_names() if name not in FUNCTIONS]
+if MISSING:
+    sys.exit("simplify_vs_sympy.py: no SymPy function for " + ", ".join(MISSING))
 # SymPy's names back to derive's, longest first.
 BACK = [("acsch", "arccosech"), ("acoth", "arccotanh"), ("asinh", "arcsinh"),
         ("acosh", "arccosh"), ("atanh", "arctanh"), ("asech", "arcsech"),

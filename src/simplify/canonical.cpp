@@ -176,7 +176,8 @@ Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
   // c*(e^a-e^(-a)) is 2*c*sinh(a), and -2*c*sinh(-a).
   const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2));
   if (!twice) return std::nullopt;
-  const Expr function = MakeFunction(arena, same ? "cosh" : "sinh", fromSecond ? *b : *a);
+  const Expr function = MakeFunction(
+      arena, same ? NameOf(FunctionId::kCosh) : NameOf(FunctionId::kSinh), fromSecond ? *b : *a);
   return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *twice), function});
 }
 
@@ -317,7 +318,8 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
 bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
   for (std::size_t i = 0; i < factors.size(); ++i) {
     const auto [absolute, outer] = SplitPower(factors[i]);
-    if (absolute->kind != Kind::kFunction || !NameIs(absolute->name, "abs")) continue;
+    if (absolute->kind != Kind::kFunction || !NameIs(absolute->name, NameOf(FunctionId::kAbs)))
+      continue;
     if (!IsNumber(outer, 1) && !IsNumber(outer, -1)) continue;
     const bool below = IsNumber(outer, -1);
     for (std::size_t j = 0; j < factors.size(); ++j) {
@@ -460,14 +462,15 @@ bool IsFunction(const Expr& e, std::string_view name) {
 // base and exponent both hold x. Nothing when the exponent holds no single
 // logarithm as a factor.
 Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent) {
-  if (IsFunction(exponent, "ln")) return exponent->operands[0];
+  if (IsFunction(exponent, NameOf(FunctionId::kLn))) return exponent->operands[0];
   if (exponent->kind != Kind::kProduct) return std::nullopt;
   const auto& factors = exponent->operands;
-  const auto logarithm = std::find_if(factors.begin(), factors.end(),
-                                      [](const Expr& f) { return IsFunction(f, "ln"); });
+  const auto logarithm = std::find_if(factors.begin(), factors.end(), [](const Expr& f) {
+    return IsFunction(f, NameOf(FunctionId::kLn));
+  });
   if (logarithm == factors.end()) return std::nullopt;
   if (std::count_if(factors.begin(), factors.end(),
-                    [](const Expr& f) { return IsFunction(f, "ln"); }) != 1) {
+                    [](const Expr& f) { return IsFunction(f, NameOf(FunctionId::kLn)); }) != 1) {
     return std::nullopt;
   }
   ExprList others(arena);
@@ -525,7 +528,8 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   // abs(u)^2 is u^2.
-  if (wholeExponent && exponent->number.Numerator() % 2 == 0 && IsFunction(base, "abs")) {
+  if (wholeExponent && exponent->number.Numerator() % 2 == 0 &&
+      IsFunction(base, NameOf(FunctionId::kAbs))) {
     return CanonicalPower(arena, base->operands[0], exponent);
   }
   if (IsNumber(base)) return NumberToThe(arena, base->number, exponent);
@@ -576,11 +580,11 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       const Maybe argument = CanonicalPart(arena, e->operands[0]);
       if (!argument) return std::nullopt;
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
-      if (NameIs(e->name, "sqrt"))
+      if (NameIs(e->name, NameOf(FunctionId::kSqrt)))
         return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
-      if (NameIs(e->name, "ln") && IsNumber(*argument) && (*argument)->number.Numerator() == 1 &&
-          !(*argument)->number.IsInteger()) {
+      if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
+          (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
         const Expr logarithm =
             MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));
         return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});

@@ -1,14 +1,13 @@
 #include "evaluate.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string_view>
 
-#include "rules/function_table.h"
+#include "catalog/functions.h"
 
 namespace derive::simplify {
 
@@ -19,8 +18,6 @@ namespace {
 // x86-64) holds what a double's would pass on the way: x^2/x at 1e200,
 // 1/x^2 at 1e-200, where a double would make the one infinite and the
 // other 1/0. Only the value itself must fit a double.
-template <typename Real>
-constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
 template <typename Real>
 constexpr Real kInfinity = std::numeric_limits<Real>::infinity();
 
@@ -52,58 +49,13 @@ bool IsOverflow(const Step<Real>& step) {
   return step.kind == Value::Kind::kNumber && std::isinf(step.number);
 }
 
-// 1/u: u = 0 is a pole, with no real value, where 1/tiny is only large.
-template <typename Real>
-Real Reciprocal(Real u) {
-  return u == 0 ? kNaN<Real> : 1 / u;
-}
-
-// The functions on real numbers, one for each of the engine's; NaN outside
-// their domains and at their poles.
-template <typename Real>
-struct RealFunction {
-  std::string_view name;
-  Real (*apply)(Real);
-};
-
-template <typename Real>
-constexpr std::array<RealFunction<Real>, kFunctionCount> kRealFunctions = {{
-    {"sin", [](Real u) { return std::sin(u); }},
-    {"cos", [](Real u) { return std::cos(u); }},
-    {"tan", [](Real u) { return std::tan(u); }},
-    {"cotan", [](Real u) { return Reciprocal(std::tan(u)); }},
-    {"sec", [](Real u) { return Reciprocal(std::cos(u)); }},
-    {"cosec", [](Real u) { return Reciprocal(std::sin(u)); }},
-    {"sinh", [](Real u) { return std::sinh(u); }},
-    {"cosh", [](Real u) { return std::cosh(u); }},
-    {"tanh", [](Real u) { return std::tanh(u); }},
-    {"cotanh", [](Real u) { return Reciprocal(std::tanh(u)); }},
-    {"sech", [](Real u) { return Reciprocal(std::cosh(u)); }},
-    {"cosech", [](Real u) { return Reciprocal(std::sinh(u)); }},
-    {"arcsin", [](Real u) { return std::asin(u); }},
-    {"arccos", [](Real u) { return std::acos(u); }},
-    {"arctan", [](Real u) { return std::atan(u); }},
-    {"arccotan", [](Real u) { return std::numbers::pi_v<Real> / 2 - std::atan(u); }},
-    {"arcsec", [](Real u) { return std::acos(Reciprocal(u)); }},
-    {"arccosec", [](Real u) { return std::asin(Reciprocal(u)); }},
-    {"arcsinh", [](Real u) { return std::asinh(u); }},
-    {"arccosh", [](Real u) { return std::acosh(u); }},
-    {"arctanh", [](Real u) { return std::fabs(u) == 1 ? kNaN<Real> : std::atanh(u); }},
-    {"arccotanh",
-     [](Real u) { return std::fabs(u) == 1 ? kNaN<Real> : std::atanh(Reciprocal(u)); }},
-    {"arcsech", [](Real u) { return std::acosh(Reciprocal(u)); }},
-    {"arccosech", [](Real u) { return std::asinh(Reciprocal(u)); }},
-    {"sqrt", [](Real u) { return u >= 0 ? std::sqrt(u) : kNaN<Real>; }},
-    {"abs", [](Real u) { return std::fabs(u); }},
-    {"ln", [](Real u) { return u > 0 ? std::log(u) : kNaN<Real>; }},
-}};
-
+// A function's value, from the catalog: the reader takes a node's name
+// from it.
 template <typename Real>
 Step<Real> Apply(std::string_view name, Real u) {
-  for (const RealFunction<Real>& function : kRealFunctions<Real>) {
-    if (function.name == name) return Of(function.apply(u));
-  }
-  return kUndefined<Real>;
+  const catalog::Function* function = catalog::FunctionNamed(name);
+  if (function == nullptr) return kUndefined<Real>;
+  return Of(function->value.In<Real>()(u));
 }
 
 // b^p for real numbers: a negative base only to a whole power, 0 only to

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/functions.h"
 #include "rational.h"
 
 namespace derive::simplify {
@@ -161,6 +162,10 @@ extern const std::array<Node, kSmallNumberCount> kSmallNumbers;
 [[nodiscard]] Expr MakeSum(Arena& arena, std::span<const Expr> terms);
 [[nodiscard]] Expr MakeProduct(Arena& arena, std::span<const Expr> factors);
 [[nodiscard]] Expr MakePower(Arena& arena, Expr base, Expr exponent);
+// The functions the simplifier knows by their ids, named by the catalog.
+using catalog::FunctionId;
+using catalog::NameOf;
+
 // The name must outlive the node: a function table's.
 [[nodiscard]] Expr MakeFunction(Arena& arena, std::string_view name, Expr argument);
 

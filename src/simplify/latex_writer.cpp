@@ -1,40 +1,20 @@
 #include "latex_writer.h"
 
-#include <array>
 #include <string_view>
-#include <utility>
 
+#include "catalog/functions.h"
 #include "text/characters.h"
 
 namespace derive::simplify {
 
 namespace {
 
-// derive's function names that LaTeX has a command for; the others are
-// written \operatorname{name}.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kLatexCommands = {{
-    {"sin", "\\sin"},
-    {"cos", "\\cos"},
-    {"tan", "\\tan"},
-    {"cotan", "\\cot"},
-    {"sec", "\\sec"},
-    {"cosec", "\\csc"},
-    {"sinh", "\\sinh"},
-    {"cosh", "\\cosh"},
-    {"tanh", "\\tanh"},
-    {"cotanh", "\\coth"},
-    {"arcsin", "\\arcsin"},
-    {"arccos", "\\arccos"},
-    {"arctan", "\\arctan"},
-    {"ln", "\\ln"},
-}};
-
+// A function's LaTeX form from the catalog: a command, or its name as an
+// operator.
 void NameTo(std::string_view name, std::string& out) {
-  for (const auto& [derive, latex] : kLatexCommands) {
-    if (derive == name) {
-      out += latex;
-      return;
-    }
+  if (const catalog::Function* function = catalog::FunctionNamed(name)) {
+    out += function->latex;
+    return;
   }
   out += "\\operatorname{";
   out += name;

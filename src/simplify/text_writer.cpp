@@ -52,11 +52,11 @@ void UnkeptTo(Arena& arena, Lay e, std::string& out) {
       EnclosedTo(arena, e->parts.front(), out);
       return;
     case Shape::kRoot:
-      out += "sqrt";
+      out += NameOf(FunctionId::kSqrt);
       EnclosedTo(arena, e->parts.front(), out);
       return;
     case Shape::kAbsolute:
-      out += "abs";
+      out += NameOf(FunctionId::kAbs);
       EnclosedTo(arena, e->parts.front(), out);
       return;
     case Shape::kGroup:

@@ -59,8 +59,8 @@ Lay ProductWritten(Arena& arena, const Expr& e) {
 
 Lay FunctionWritten(Arena& arena, const Expr& e) {
   const Lay argument = Written(arena, e->operands[0]);
-  if (NameIs(e->name, "abs")) return LayAbsolute(arena, argument);
-  if (NameIs(e->name, "sqrt")) return LayRoot(arena, argument);
+  if (NameIs(e->name, NameOf(FunctionId::kAbs))) return LayAbsolute(arena, argument);
+  if (NameIs(e->name, NameOf(FunctionId::kSqrt))) return LayRoot(arena, argument);
   return LayFunction(arena, e->name, argument);
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/functions.h"
 #include "derivation_loop.h"
 #include "derive/derive.h"
 #include "derive/expr_string.h"
@@ -143,12 +144,9 @@ std::vector<DeriveCase> DeriveCases() {
       {"TenNestedSines", Wrapped("sin(", 10, "x", ")"), true},
       {"DeepestLn", Wrapped("ln", 127, "x"), true},
   };
-  for (const char* name :
-       {"arccosech", "arccotanh", "arccosec", "arccotan", "arcsinh", "arccosh", "arctanh",
-        "arcsech",   "arctan",    "arcsin",   "arccos",   "arcsec",  "cosech",  "cotanh",
-        "cotan",     "cosec",     "sinh",     "cosh",     "tanh",    "sech",    "sqrt",
-        "sec",       "abs",       "sin",      "cos",      "tan",     "ln"}) {
-    cases.push_back({Wrapped("Function_", 1, name), Wrapped(name, 1, "(x/2+1)"), false});
+  for (const derive::catalog::Function& function : derive::catalog::kFunctions) {
+    cases.push_back(
+        {Wrapped("Function_", 1, function.name), Wrapped(function.name, 1, "(x/2+1)"), false});
   }
   return cases;
 }

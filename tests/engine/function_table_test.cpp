@@ -4,9 +4,12 @@
 
 #include "case_table.h"
 #include "rules/function_table.h"
+#include "rules/name_finder.h"
 
 namespace derive {
 namespace {
+
+using std::string_view_literals::operator""sv;
 
 TEST(FunctionTable, LongerNamesAreTriedBeforeTheNamesTheyExtend) {
   for (std::size_t later = 0; later < kFunctionRules.size(); ++later) {
@@ -42,6 +45,32 @@ TEST(FunctionTable, FindsTheLongestNameThatBeginsTheFactor) {
   EXPECT_EQ(FindFunction("SIN(x)"), nullptr);
   EXPECT_EQ(FindFunction("exp(x)"), nullptr);
   EXPECT_EQ(FindFunction("l"), nullptr);
+}
+
+// Names longer than a word are compared whole: past their eighth letter,
+// and past "arc" and eight more, among names that share their first word.
+TEST(NameFinder, ComparesNamesWholeWhateverTheirLength) {
+  static constexpr std::array<std::string_view, 6> kNames = {
+      "lambertwx", "arclambertwxy", "abcdefghij", "abcdefghik", "arcsinh", "ln"};
+  using Finder = NameFinder<kNames.size()>;
+  static constexpr Finder kFinder(kNames);
+  constexpr std::size_t kNone = Finder::kNotFound;
+  struct Row {
+    std::string_view text;
+    std::size_t found;
+  };
+  const Row rows[] = {
+      {"lambertwx(x)", 0},     {"lambertwx", 0},
+      {"lambertwxyz", 0},      {"lambertwz(x)", kNone},
+      {"lambertw(x)", kNone},  {"lambertwx"sv.substr(0, 8), kNone},
+      {"arclambertwxy(x)", 1}, {"arclambertwxz(x)", kNone},
+      {"arclambertwx", kNone}, {"abcdefghij", 2},
+      {"abcdefghik", 3},       {"abcdefghil", kNone},
+      {"arcsinhx", 4},         {"lnx", 5},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(kFinder.Find(row.text), row.found) << row.text;
+  }
 }
 
 // A function added to the table comes with rows of its own in the case

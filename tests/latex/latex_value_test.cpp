@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/functions.h"
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "evaluator.h"
@@ -146,6 +147,27 @@ TEST(LatexValue, SimplifiedLatexHasTheDerivativesValue) {
   const Tally tally = CheckAll(true);
   EXPECT_TRUE(tally.Clean()) << tally.Report();
   EXPECT_GT(tally.compared, 10000) << tally.Report();
+}
+
+// Each function as the program writes it in LaTeX is read by the reader,
+// with the catalog's value: a new function the reader cannot read is named.
+TEST(LatexValue, EveryFunctionOfTheCatalogIsRead) {
+  for (const derive::catalog::Function& function : derive::catalog::kFunctions) {
+    const std::optional<std::string> latex =
+        derive::simplify::AsLatex(std::string(function.name) + "(x)", false);
+    ASSERT_TRUE(latex.has_value()) << function.name;
+    ASSERT_TRUE(ReadLatexAt(*latex, 0.5).readable) << function.name << ": " << *latex;
+    for (const double x : kPoints) {
+      const double expected = function.value.inDouble(x);
+      const double read = ReadLatexAt(*latex, x).value;
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(read)) << *latex << " at " << x;
+      } else {
+        EXPECT_NEAR(read, expected, kTolerance * std::fmax(1.0, std::fabs(expected)))
+            << *latex << " at " << x;
+      }
+    }
+  }
 }
 
 }  // namespace

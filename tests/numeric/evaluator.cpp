@@ -9,6 +9,8 @@
 #include <numbers>
 #include <string>
 
+#include "catalog/functions.h"
+
 namespace numeric_check {
 
 namespace {
@@ -61,9 +63,10 @@ double Sinh(double u) { return std::sinh(u); }
 double Cosh(double u) { return std::cosh(u); }
 double Tanh(double u) { return std::tanh(u); }
 
-// Longest names first, so that a name that extends another wins
-// ('sinh' before 'sin', 'arccosech' before 'arccosec' before 'arccos').
-const std::array<Function, 27> kFunctions = {{
+// The model of each function of the catalog, written here apart from the
+// program's values so that the check is independent of them; the catalog
+// gives the order names are tried in.
+constexpr auto kFunctions = std::to_array<Function>({
     {.name = "arccosech", .apply = Arccosech},
     {.name = "arccotanh", .apply = Arccotanh},
     {.name = "arccosec", .apply = Arccosec, .edge = Edge::kUnit},
@@ -91,7 +94,16 @@ const std::array<Function, 27> kFunctions = {{
     {.name = "cos", .apply = Cos, .periodic = true},
     {.name = "tan", .apply = Tan, .periodic = true},
     {.name = "ln", .apply = Ln},
-}};
+});
+static_assert(kFunctions.size() == derive::catalog::kFunctionCount,
+              "the numeric check's evaluator needs one row for each function of the catalog");
+
+const Function* ModelOf(std::string_view name) {
+  for (const Function& function : kFunctions) {
+    if (function.name == name) return &function;
+  }
+  return nullptr;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -240,16 +252,17 @@ class Parser {
 
   double NameOrLetter() {
     const std::string_view rest = text_.substr(position_);
-    for (const Function& function : kFunctions) {
-      if (rest.starts_with(function.name)) {
-        position_ += function.name.size();
-        const double argument = Primary();
-        if (!ok_) return kNaN;
-        if (function.periodic) reading_.angles.push_back(argument);
-        if (AtEdge(function.edge, argument)) reading_.smooth = false;
-        const double value = Defined(function.apply(argument));
-        return function.reciprocal ? Over(1.0, value) : value;
-      }
+    for (const derive::catalog::Function& known : derive::catalog::kFunctions) {
+      if (!rest.starts_with(known.name)) continue;
+      const Function* function = ModelOf(known.name);
+      if (function == nullptr) return Fail();
+      position_ += known.name.size();
+      const double argument = Primary();
+      if (!ok_) return kNaN;
+      if (function->periodic) reading_.angles.push_back(argument);
+      if (AtEdge(function->edge, argument)) reading_.smooth = false;
+      const double value = Defined(function->apply(argument));
+      return function->reciprocal ? Over(1.0, value) : value;
     }
     const char letter = Take();
     if (letter == 'x') return Operand(x_);

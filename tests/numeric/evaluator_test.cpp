@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "catalog/functions.h"
 
 namespace numeric_check {
 namespace {
@@ -222,6 +225,25 @@ TEST(NumericEvaluator, PerturbationShowsHowRoundingIsAmplified) {
   EXPECT_LT(amplification("x^(1+1)", -2), 10) << "a whole exponent stays whole";
   EXPECT_GT(amplification("1/(e^x-1)", 1e-9), 1e5);
   EXPECT_GT(amplification("cos(e^4^3-x)", 0.5), 1e5);
+}
+
+// The model of each function agrees with the catalog's value where both are
+// defined, and both are undefined alike: a new function without a model
+// row here is named.
+TEST(NumericEvaluator, ModelsEveryFunctionOfTheCatalog) {
+  for (const derive::catalog::Function& function : derive::catalog::kFunctions) {
+    const std::string call = std::string(function.name) + "(x)";
+    ASSERT_TRUE(Read(call, 0.5).wellFormed) << function.name << " has no model in the evaluator";
+    for (const double x : {-2.5, -0.7, 0.3, 0.5, 1.7, 2.5}) {
+      const double expected = function.value.inDouble(x);
+      const double actual = Evaluate(call, x);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << function.name << " at " << x;
+      } else {
+        EXPECT_TRUE(Near(actual, expected)) << function.name << " at " << x << ": " << actual;
+      }
+    }
+  }
 }
 
 TEST(NumericEvaluator, ConstantLettersAreFixed) {

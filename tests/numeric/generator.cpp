@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "rules/function_table.h"
+#include "catalog/functions.h"
 
 namespace numeric_check {
 
@@ -25,10 +25,10 @@ namespace {
 // How tightly a piece holds together, loosest first.
 enum class Level { kSum, kNegation, kProduct, kPower, kAtom };
 
-// The engine's own list: a function added there is generated here too.
-const std::array<std::string_view, derive::kFunctionCount> kFunctionNames = [] {
-  std::array<std::string_view, derive::kFunctionCount> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = derive::kFunctionRules[i].name;
+// The catalog's list: a function added there is generated here too.
+constexpr std::array<std::string_view, derive::catalog::kFunctionCount> kFunctionNames = [] {
+  std::array<std::string_view, derive::catalog::kFunctionCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = derive::catalog::kFunctions[i].name;
   return names;
 }();
 

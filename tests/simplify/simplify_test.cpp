@@ -12,11 +12,11 @@
 
 #include "derive/derive.h"
 #include "evaluator.h"
+#include "function_rows.h"
 #include "generator.h"
 #include "rational.h"
 #include "reader.h"
 #include "regroup.h"
-#include "rules/function_table.h"
 
 namespace derive::simplify {
 namespace {
@@ -125,10 +125,11 @@ TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
       {"abs", "abs(2*x)/x"},
       {"ln", "1/x"},
   };
-  ASSERT_EQ(cases.size(), kFunctionRules.size());
-  for (const Case& c : cases) {
-    EXPECT_EQ(SimplifiedDerivative(c.expression + "(2*x)"), c.simplified) << c.expression;
-  }
+  testing::ForEveryFunction(
+      cases, [](const Case& c) { return c.expression; },
+      [](const catalog::Function& function, const Case& c) {
+        EXPECT_EQ(SimplifiedDerivative(c.expression + "(2*x)"), c.simplified) << function.name;
+      });
 }
 
 TEST(Simplify, ReadsChainsOfQuotientsAsPeopleDo) {
@@ -212,6 +213,17 @@ TEST(Simplify, RationalProductsAndDivisorsStayExact) {
 // (x/x is 1 also at 0: a simplification may only widen), reads the same to
 // people and to the engine's grouping, holds no two signs in a row, and is
 // its own simplified form.
+// Whether rounding decides a text's value at x: steps moved by 1E-12 move
+// it far, or off its domain (arcsin(1.2/(x-0.1)) at -1.1 is an ulp inside
+// it), so that two forms of it need not agree there.
+bool Fragile(const std::string& text, double x, double value) {
+  for (const std::uint64_t pattern : {0, 1}) {
+    const double moved = numeric_check::EvaluatePerturbed(text, x, 1e-12, pattern);
+    if (!(std::fabs(moved - value) <= 1e-6 * (1 + std::fabs(value)))) return true;
+  }
+  return false;
+}
+
 TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
   numeric_check::ExpressionGenerator generator(0x73696d706c696679ULL);
   int compared = 0;
@@ -232,7 +244,8 @@ TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
       const double wrote = numeric_check::Evaluate(derivative, x);
       const double people = numeric_check::Evaluate(*simple, x);
       const double engine = numeric_check::Read(*simple, x, numeric_check::Grouping::kEngine).value;
-      if (!std::isfinite(wrote) || std::fabs(wrote) > 1e8) continue;
+      if (!std::isfinite(wrote) || std::fabs(wrote) > 1e8 || Fragile(derivative, x, wrote))
+        continue;
       ++compared;
       ASSERT_TRUE(std::isfinite(people)) << input << " at " << x << ": " << *simple;
       EXPECT_NEAR(people, wrote, 1e-7 * (1 + std::fabs(wrote)))
@@ -345,9 +358,10 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
 // Each function as textbooks write it: the argument bare when it is one
 // letter or number, a whole power on the name.
 TEST(Latex, WritesEveryFunctionAsTextbooksDo) {
-  const struct {
+  struct Row {
     std::string name, bare, bracketed;
-  } cases[] = {
+  };
+  const std::vector<Row> cases = {
       {"arccosech", "\\operatorname{arccosech} x", "\\operatorname{arccosech}\\left(2 x\\right)"},
       {"arccotanh", "\\operatorname{arccotanh} x", "\\operatorname{arccotanh}\\left(2 x\\right)"},
       {"arccosec", "\\operatorname{arccosec} x", "\\operatorname{arccosec}\\left(2 x\\right)"},
@@ -376,11 +390,14 @@ TEST(Latex, WritesEveryFunctionAsTextbooksDo) {
       {"abs", "\\left|x\\right|", "\\left|2 x\\right|"},
       {"ln", "\\ln x", "\\ln\\left(2 x\\right)"},
   };
-  ASSERT_EQ(std::size(cases), kFunctionRules.size());
-  for (const auto& c : cases) {
-    EXPECT_EQ(AsLatex(c.name + "(x)", false), c.bare) << c.name;
-    EXPECT_EQ(AsLatex(c.name + "(2*x)", false), c.bracketed) << c.name;
-  }
+  testing::ForEveryFunction(
+      cases, [](const Row& c) { return c.name; },
+      [](const catalog::Function& function, const Row& c) {
+        EXPECT_EQ(AsLatex(c.name + "(x)", false), c.bare) << c.name;
+        EXPECT_EQ(AsLatex(c.name + "(2*x)", false), c.bracketed) << c.name;
+        // The catalog's LaTeX form is what opens the function.
+        EXPECT_TRUE(c.bare.starts_with(function.latex)) << c.name;
+      });
   // Bare only where nothing after it could be read into the argument.
   for (const Case& c : std::vector<Case>{
            {"sin(x)*cos(x)", "\\sin x \\cos x"},
@@ -420,8 +437,8 @@ TEST(ValueAt, ReadsInputsAsDeriveAndDerivativesAsPeople) {
     EXPECT_EQ(ValueAt(undefined, Reading::kInput, 0).kind, Value::Kind::kUndefined) << undefined;
   }
   // Every function of the engine has a value where it is defined.
-  for (const FunctionRule& rule : kFunctionRules) {
-    const std::string name(rule.name);
+  for (const catalog::Function& function : catalog::kFunctions) {
+    const std::string name(function.name);
     const bool somewhere =
         ValueAt(name + "(x)", Reading::kInput, 0.5).kind == Value::Kind::kNumber ||
         ValueAt(name + "(x)", Reading::kInput, 2).kind == Value::Kind::kNumber;
