@@ -40,12 +40,12 @@ SEED = 4926082
 LONGEST = 255
 
 # The names of the functions, in the order the engine tries them, read from
-# the engine's own table: a function added there is generated here too.
+# the function catalog: a function added there is generated here too.
 def engine_functions():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    table = os.path.join(root, "src", "engine", "rules", "function_table.cpp")
-    with open(table, encoding="ascii") as f:
-        return re.findall(r'^\s*\{"([a-z]+)",', f.read(), re.M)
+    table = os.path.join(root, "src", "catalog", "functions.h")
+    with open(table, encoding="utf-8") as f:
+        return re.findall(r'^\s*\{\.name = "([a-z]+)",', f.read(), re.M)
 
 
 FUNCTIONS = engine_functions()
