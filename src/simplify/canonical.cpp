@@ -489,7 +489,12 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
     if (!value) return std::nullopt;  // 0 to a negative power, or too large
     return MakeNumber(arena, *value);
   }
-  if (base.IsZero() && IsNumber(exponent) && !exponent->number.IsNegative()) return Zero();
+  // 0^(-1/2) is a division by zero, as 0^-1 is: printed as 1/0^(1/2), it
+  // would read back as 1/0.
+  if (base.IsZero() && IsNumber(exponent)) {
+    if (exponent->number.IsNegative()) return std::nullopt;
+    return Zero();
+  }
   if (base.Numerator() == 1) {
     const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), exponent});
     if (!negated) return std::nullopt;

@@ -240,6 +240,40 @@ TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
   EXPECT_GT(compared, 10000);
 }
 
+// A text that simplifies gives a text that reads back, is its own
+// simplified form, has a LaTeX form, and has the text's value wherever the
+// text has one.
+void ExpectFixedPoint(const std::string& text, const std::string& input) {
+  const std::optional<std::string> simple = Simplified(text);
+  EXPECT_EQ(simple.has_value(), AsLatex(text, true).has_value()) << input << ": " << text;
+  if (!simple) return;
+  EXPECT_EQ(Simplified(*simple), simple) << input << ": " << text;
+  for (const double x : {-2.3, -0.7, 0.4, 1.3, 2.9}) {
+    const Value want = ValueAt(text, Reading::kDerivative, x);
+    if (want.kind != Value::Kind::kNumber || std::fabs(want.number) > 1e12) continue;
+    const Value got = ValueAt(*simple, Reading::kDerivative, x);
+    ASSERT_EQ(got.kind, Value::Kind::kNumber) << input << " at " << x << ": " << *simple;
+    EXPECT_NEAR(got.number, want.number, 1e-9 * (1 + std::fabs(want.number)))
+        << input << " at " << x << ": " << text << " vs " << *simple;
+  }
+}
+
+// Inputs the simplifier's fuzzer broke it with, each read as a derivative
+// text and derived by the engine first, as the fuzzer takes them.
+TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
+  const std::vector<std::string> inputs = {
+      // 0 to a negative power that is not whole, printed as 1/0^(1/2)
+      "0.^-.5",
+      "0^-2^-1",
+  };
+  for (const std::string& input : inputs) {
+    ExpectFixedPoint(input, input);
+    bool failed = false;
+    const std::string derivative(DeriveExpression(ExprString(input), failed).View());
+    if (!failed) ExpectFixedPoint(derivative, input);
+  }
+}
+
 }  // namespace
 }  // namespace derive::simplify
 
