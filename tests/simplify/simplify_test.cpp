@@ -265,6 +265,14 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // 0 to a negative power that is not whole, printed as 1/0^(1/2)
       "0.^-.5",
       "0^-2^-1",
+      // a number kept with a sum by where it came from, so that the text
+      // read back put it elsewhere: 1/(10*(2*x-x^2+8)), then 1/(20*x-10*x^2+80)
+      "(x/2)/((x-x/(x+2))/-1)",
+      "(.1)/(8+x-x^2+(x))",
+      "(x/141)/(x+.1)",
+      "x/(1-x)/502",
+      // ... the sign kept with an inner sum, which changed a product around it
+      "(x+x+1)/(x--(x+x)^-31-6)",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
