@@ -129,22 +129,25 @@ struct Content {
   Expr sum;
 };
 
-Content ContentOf(Arena& arena, const Expr& sum) {
+// Nothing when a number would not fit: the sum kept as it is would print
+// with a part of its number moved out, and read back as another tree.
+std::optional<Content> ContentOf(Arena& arena, const Expr& sum) {
   std::int64_t divisor = 0;   // of the numerators
   std::int64_t multiple = 1;  // of the denominators
   for (const Expr& term : sum->operands) {
     const Rational c = CoefficientOf(term);
     divisor = CommonDivisor(divisor, c.Numerator());
     const std::int64_t step = c.Denominator() / CommonDivisor(multiple, c.Denominator());
-    if (__builtin_mul_overflow(multiple, step, &multiple)) return {Rational(1), sum};
+    if (__builtin_mul_overflow(multiple, step, &multiple)) return std::nullopt;
   }
   const bool negative = IsNegativeTerm(sum->operands.front());
   const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
-  if (!number || number->IsOne()) return {Rational(1), sum};
+  if (!number) return std::nullopt;
+  if (number->IsOne()) return Content{Rational(1), sum};
   const std::optional<Rational> inverse = number->Reciprocal();
   const MaybeExpr primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
-  if (!primitive) return {Rational(1), sum};
-  return {*number, *primitive};
+  if (!primitive) return std::nullopt;
+  return Content{*number, *primitive};
 }
 
 // The exponent u of a term c*e^u.
@@ -424,13 +427,14 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       coefficient = *product;
     } else if ((*power)->kind == Kind::kSum) {
       // 2*x+2 as a factor is 2*(x+1), so that like products meet.
-      const Content content = ContentOf(arena, *power);
-      const std::optional<Rational> product = coefficient.Times(content.number);
+      const std::optional<Content> content = ContentOf(arena, *power);
+      if (!content) return std::nullopt;
+      const std::optional<Rational> product = coefficient.Times(content->number);
       if (!product) return std::nullopt;
       coefficient = *product;
       // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
-      regroup = regroup || !content.number.IsOne();
-      kept.push_back(content.sum);
+      regroup = regroup || !content->number.IsOne();
+      kept.push_back(content->sum);
     } else {
       regroup =
           regroup || (*power)->kind == Kind::kProduct || !Equal(SplitPower(*power).first, base);
@@ -445,9 +449,10 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   }
   SortFactors(arena, kept);
   if (kept.empty()) return MakeNumber(arena, coefficient);
-  // A number times one sum is the sum with the number spread over it.
+  // A number times one sum is the sum with the number spread over it;
+  // nothing where that does not fit, as for such a term of a sum.
   if (kept.size() == 1 && kept.front()->kind == Kind::kSum && !coefficient.IsOne()) {
-    if (const MaybeExpr spread = SumTimes(arena, kept.front(), coefficient)) return spread;
+    return SumTimes(arena, kept.front(), coefficient);
   }
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
   if (!coefficient.IsOne()) kept.PushFront(MakeNumber(arena, coefficient));
@@ -553,12 +558,15 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   }
   if (base->kind == Kind::kProduct) return ProductToThe(arena, base, exponent);
   // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
+  // Nothing where the number does not fit, as for a sum factor.
   if (base->kind == Kind::kSum) {
-    const Content content = ContentOf(arena, base);
-    const std::optional<Rational> number = content.number.ToThe(exponent->number.Numerator());
-    if (!content.number.IsOne() && number) {
+    const std::optional<Content> content = ContentOf(arena, base);
+    if (!content) return std::nullopt;
+    if (!content->number.IsOne()) {
+      const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
+      if (!number) return std::nullopt;
       return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
-                                                         MakePower(arena, content.sum, exponent)});
+                                                         MakePower(arena, content->sum, exponent)});
     }
   }
   return PowerNode(arena, base, exponent, written);

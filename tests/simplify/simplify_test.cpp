@@ -273,6 +273,13 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       "x/(1-x)/502",
       // ... the sign kept with an inner sum, which changed a product around it
       "(x+x+1)/(x--(x+x)^-31-6)",
+      // a sum kept with its number where the number's power did not fit,
+      // printed with a part of it moved in, and read back too large
+      "(x+1)/(x/22^12+1)",
+      // a number times a sum kept apart where spreading it did not fit, as
+      // a term of a sum, which spreads it and then fails
+      "x/x/u/3/x/9393",
+      "x/x/x/1/x/24.191",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
