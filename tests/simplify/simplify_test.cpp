@@ -273,6 +273,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       "x/(1-x)/502",
       // ... the sign kept with an inner sum, which changed a product around it
       "(x+x+1)/(x--(x+x)^-31-6)",
+      // ... the number of (x+1)^-31 put back as (2*x+2)^-31, whose text
+      // read back needed 81*2^62 before the 1/2^31 that came after it
+      "(x*81)/((x+x+2)^-31-4)",
       // a sum kept with its number where the number's power did not fit,
       // printed with a part of it moved in, and read back too large
       "(x+1)/(x/22^12+1)",
