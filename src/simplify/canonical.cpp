@@ -572,6 +572,14 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   return PowerNode(arena, base, exponent, written);
 }
 
+// A number without its sign; nothing where that does not fit.
+Maybe NumberMagnitude(Arena& arena, const Expr& number) {
+  if (!number->number.IsNegative()) return number;
+  const std::optional<Rational> magnitude = number->number.Negated();
+  if (!magnitude) return std::nullopt;
+  return MakeNumber(arena, *magnitude);
+}
+
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
@@ -590,6 +598,9 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
     case Kind::kFunction: {
       const Maybe argument = CanonicalPart(arena, e->operands[0]);
       if (!argument) return std::nullopt;
+      // abs(c) is |c|: abs(0) left standing merges into a root, as 0, where
+      // it is a factor above the line and not where it is below.
+      if (NameIs(e->name, "abs") && IsNumber(*argument)) return NumberMagnitude(arena, *argument);
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
       if (NameIs(e->name, "sqrt"))
         return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));

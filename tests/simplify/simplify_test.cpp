@@ -283,6 +283,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // a term of a sum, which spreads it and then fails
       "x/x/u/3/x/9393",
       "x/x/x/1/x/24.191",
+      // abs(0) merged into a root as 0 above the line, kept below it
+      "sqrt(x^+8)/sqrt(x^4)/abs(0)",
+      "sqrt(x^0/(2)+0)/abs(+0)/abs(x)",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
