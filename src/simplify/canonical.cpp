@@ -185,6 +185,17 @@ Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
   return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *twice), function});
 }
 
+// The sum of the factors with the sum at i replaced by each of its terms.
+Maybe SpreadOver(Arena& arena, std::span<const Expr> factors, std::size_t i) {
+  ExprList terms(arena);
+  for (const Expr& inner : factors[i]->operands) {
+    ExprList parts(arena, factors);
+    parts[i] = inner;
+    terms.push_back(MakeProduct(arena, parts));
+  }
+  return CanonicalSum(arena, terms);
+}
+
 // A term c*s*r of a sum s and factors r of which one goes below the line,
 // as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
 // the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
@@ -214,6 +225,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
     });
   };
   Maybe best;
+  std::size_t chosen = 0;
   // A tie goes to the spread form: its terms may meet others of the sum.
   // The rest is printed only once a sum factor may cancel.
   std::size_t shortest = 0;
@@ -227,22 +239,19 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
       rest->canonical = true;
       shortest = Print(arena, rest).size() + 1;
     }
-    ExprList terms(arena);
-    for (const Expr& inner : factors[i]->operands) {
-      ExprList parts(arena, factors);
-      parts[i] = inner;
-      terms.push_back(MakeProduct(arena, parts));
-    }
-    const Maybe spread = CanonicalSum(arena, terms);
+    const Maybe spread = SpreadOver(arena, factors, i);
     if (!spread) continue;
     const std::size_t size = Print(arena, *spread).size();
     if (size >= shortest) continue;
     shortest = size;
     best = spread;
+    chosen = i;
   }
-  const Rational coefficient = CoefficientOf(term);
-  if (!best || coefficient.IsOne()) return best;
-  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, coefficient), *best});
+  if (!best || factors.size() == term->operands.size()) return best;
+  // Made again with c in every term: each term then has the number it has
+  // in the spread text read back, and is spread alike, where c times the
+  // terms spread without it might not fit (c*(x*u/x) is c*u).
+  return SpreadOver(arena, term->operands, chosen + 1);
 }
 
 Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {

@@ -286,6 +286,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // abs(0) merged into a root as 0 above the line, kept below it
       "sqrt(x^+8)/sqrt(x^4)/abs(0)",
       "sqrt(x^0/(2)+0)/abs(+0)/abs(x)",
+      // a quotient spread without its number, then the number put back in
+      // every term, where a term had a number the whole cancelled
+      "((x)/(o-x^2)^-4+(5^-24/20))/x",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
