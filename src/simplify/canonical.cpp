@@ -361,6 +361,40 @@ bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
   return false;
 }
 
+// The number of a product, multiplied as its factors come: a factor that
+// would not fit yet is put off, so that 81*2^62/2^31 comes out whatever
+// order its factors are met in, as a product read back from its text must.
+class Coefficient {
+ public:
+  explicit Coefficient(Arena& arena) : later_(arena) {}
+
+  void Times(const Rational& factor) {
+    if (const std::optional<Rational> product = value_.Times(factor)) {
+      value_ = *product;
+    } else {
+      later_.push_back(factor);
+    }
+  }
+  // A factor 0 always fits, and makes the product 0.
+  [[nodiscard]] bool IsZero() const { return value_.IsZero(); }
+  // Nothing when no factor put off fits any more.
+  [[nodiscard]] std::optional<Rational> Value() {
+    while (!later_.empty()) {
+      std::size_t i = 0;
+      std::optional<Rational> product;
+      for (; i < later_.size() && !product; ++i) product = value_.Times(later_[i]);
+      if (!product) return std::nullopt;
+      value_ = *product;
+      later_.Erase(i - 1);
+    }
+    return value_;
+  }
+
+ private:
+  Rational value_{1};
+  SmallVector<Rational, 2> later_;
+};
+
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors(arena);
@@ -383,13 +417,11 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     // there is one: few bases have any.
     SmallVector<Expr, 2>* more = nullptr;
   };
-  Rational coefficient(1);
+  Coefficient number(arena);
   SmallVector<Powers, 8> powers(arena);
   for (const Expr& factor : factors) {
     if (IsNumber(factor)) {
-      const std::optional<Rational> product = coefficient.Times(factor->number);
-      if (!product) return std::nullopt;
-      coefficient = *product;
+      number.Times(factor->number);
       continue;
     }
     const std::pair<Expr, Expr> split = SplitPower(factor);
@@ -411,7 +443,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       same->factor = nullptr;
     }
   }
-  if (coefficient.IsZero()) return Zero();
+  if (number.IsZero()) return Zero();
   ExprList kept(arena);
   // A power may come out with a base of its own ((x^(1/2))^2 is x) or
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
@@ -431,16 +463,12 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     if (!power) return std::nullopt;
     if (IsNumber(*power)) {
       // a number to a whole power, or a power that came to 0 (x/x)
-      const std::optional<Rational> product = coefficient.Times((*power)->number);
-      if (!product) return std::nullopt;
-      coefficient = *product;
+      number.Times((*power)->number);
     } else if ((*power)->kind == Kind::kSum) {
       // 2*x+2 as a factor is 2*(x+1), so that like products meet.
       const std::optional<Content> content = ContentOf(arena, *power);
       if (!content) return std::nullopt;
-      const std::optional<Rational> product = coefficient.Times(content->number);
-      if (!product) return std::nullopt;
-      coefficient = *product;
+      number.Times(content->number);
       // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
       regroup = regroup || !content->number.IsOne();
       kept.push_back(content->sum);
@@ -450,7 +478,10 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       kept.push_back(*power);
     }
   }
-  if (coefficient.IsZero()) return Zero();
+  if (number.IsZero()) return Zero();
+  const std::optional<Rational> folded = number.Value();
+  if (!folded) return std::nullopt;
+  const Rational& coefficient = *folded;
   regroup = MergeAbsoluteValueIntoRoot(arena, kept) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));

@@ -289,6 +289,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // a quotient spread without its number, then the number put back in
       // every term, where a term had a number the whole cancelled
       "((x)/(o-x^2)^-4+(5^-24/20))/x",
+      // a product's number folded in the order its factors came: read back,
+      // 39*2^62 did not fit before the 1/2684354560 that came after it
+      "((-31.2))/(x--(x+x)^-31-6)",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
