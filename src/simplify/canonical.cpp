@@ -630,9 +630,17 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
     case Kind::kProduct:
       return CanonicalProduct(arena, e->operands);
     case Kind::kPower: {
-      const Maybe base = CanonicalPart(arena, e->operands[0]);
       const Maybe exponent = CanonicalPart(arena, e->operands[1]);
-      if (!base || !exponent) return std::nullopt;
+      if (!exponent) return std::nullopt;
+      // (u*v)^n is u^n*v^n before u*v is made canonical: 1/(10*(a-x)) is
+      // read as printed, a number below a sum, where 10*(a-x) made a sum of
+      // its own first might not fit.
+      if (e->operands[0]->kind == Kind::kProduct && IsNumber(*exponent) &&
+          (*exponent)->number.IsInteger()) {
+        return ProductToThe(arena, e->operands[0], *exponent);
+      }
+      const Maybe base = CanonicalPart(arena, e->operands[0]);
+      if (!base) return std::nullopt;
       return CanonicalPower(arena, *base, *exponent, e);
     }
     case Kind::kFunction: {

@@ -292,6 +292,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // a product's number folded in the order its factors came: read back,
       // 39*2^62 did not fit before the 1/2684354560 that came after it
       "((-31.2))/(x--(x+x)^-31-6)",
+      // a number below the line spread into the sum beside it on reading
+      // back, 1/(10*(a-x+n)) as 1/(10*a-10*x+10*n), which did not fit
+      "(.1)/(4444444444414444448-x+(l))",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
