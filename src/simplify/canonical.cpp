@@ -200,10 +200,11 @@ Maybe SpreadOver(Arena& arena, std::span<const Expr> factors, std::size_t i) {
 // as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
 // the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
 // what it shares with v cancelled. The number c has no say, so that a sum
-// scaled by a number is spread as the same sum read back. Nothing when the
-// spread form is not shorter.
+// scaled by a number is spread as the same sum read back. The term itself
+// when the spread form is not shorter; nothing when c times it does not
+// fit, as the same term with a smaller c would be spread.
 Maybe SpreadQuotient(Arena& arena, const Expr& term) {
-  if (term->kind != Kind::kProduct) return std::nullopt;
+  if (term->kind != Kind::kProduct) return term;
   const std::span<const Expr> factors = FactorsAfterNumber(term);
   const auto below = [](const Expr& f) {
     return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]);
@@ -211,7 +212,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   const auto sum = [](const Expr& f) { return f->kind == Kind::kSum; };
   if (std::none_of(factors.begin(), factors.end(), below) ||
       std::none_of(factors.begin(), factors.end(), sum)) {
-    return std::nullopt;
+    return term;
   }
   // Only a term that shares a base with a factor below the line can lose
   // something; without one the spread form only repeats the denominator.
@@ -247,7 +248,8 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
     best = spread;
     chosen = i;
   }
-  if (!best || factors.size() == term->operands.size()) return best;
+  if (!best) return term;
+  if (factors.size() == term->operands.size()) return best;
   // Made again with c in every term: each term then has the number it has
   // in the spread text read back, and is spread alike, where c times the
   // terms spread without it might not fit (c*(x*u/x) is c*u).
@@ -281,10 +283,11 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
   ExprList terms(arena);
   for (const Expr& term : flat) {
     const Maybe spread = SpreadQuotient(arena, term);
-    if (spread && (*spread)->kind == Kind::kSum) {
+    if (!spread) return std::nullopt;
+    if ((*spread)->kind == Kind::kSum) {
       terms.Append((*spread)->operands);
     } else {
-      terms.push_back(spread.value_or(term));
+      terms.push_back(*spread);
     }
   }
   // Like terms share their rest: add their numbers.
@@ -687,11 +690,9 @@ Maybe CanonicalPart(Arena& arena, const Expr& e) {
 Maybe Canonical(Arena& arena, const Expr& e) {
   const Maybe canonical = CanonicalPart(arena, e);
   if (!canonical) return std::nullopt;
-  if (const Maybe spread = SpreadQuotient(arena, *canonical)) {
-    (*spread)->canonical = true;
-    return spread;
-  }
-  return canonical;
+  const Maybe spread = SpreadQuotient(arena, *canonical);
+  if (spread) (*spread)->canonical = true;
+  return spread;
 }
 
 }  // namespace derive::simplify
