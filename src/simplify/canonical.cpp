@@ -364,6 +364,46 @@ bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
   return false;
 }
 
+// A root of a sum, whose base is kept with its number: (x-1/2)^(1/2).
+bool IsRootOfSum(const Expr& factor) {
+  return factor->kind == Kind::kPower && factor->operands[0]->kind == Kind::kSum &&
+         IsNumber(factor->operands[1]) && !factor->operands[1]->number.IsInteger();
+}
+
+// The number r with sum = r*base, where both are numbers times one sum.
+std::optional<Rational> RatioOfMultiples(Arena& arena, const Expr& sum, const Expr& base) {
+  const std::optional<Content> a = ContentOf(arena, sum);
+  const std::optional<Content> b = ContentOf(arena, base);
+  if (!a || !b || !Equal(a->sum, b->sum)) return std::nullopt;
+  const std::optional<Rational> inverse = b->number.Reciprocal();
+  return inverse ? a->number.Times(*inverse) : std::nullopt;
+}
+
+// A sum s, or a whole power s^n of it, beside a root of a multiple b of s
+// (2*x-1 beside sqrt(x-1/2)) is taken as (s/b)^n*b^n, so that the powers
+// of b meet whether s came with its number or without: an identity for a
+// whole n.
+void MeetRootsOfMultiples(Arena& arena, ExprList& factors) {
+  if (std::none_of(factors.begin(), factors.end(), IsRootOfSum)) return;
+  const std::size_t count = factors.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [sum, n] = SplitPower(factors[i]);
+    if (sum->kind != Kind::kSum || !IsNumber(n) || !n->number.IsInteger()) continue;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!IsRootOfSum(factors[j])) continue;
+      const Expr& base = factors[j]->operands[0];
+      if (Equal(base, sum)) break;
+      const std::optional<Rational> ratio = RatioOfMultiples(arena, sum, base);
+      const std::optional<Rational> number =
+          ratio ? ratio->ToThe(n->number.Numerator()) : std::nullopt;
+      if (!number) continue;
+      factors[i] = IsNumber(n, 1) ? base : MakePower(arena, base, n);
+      factors.push_back(MakeNumber(arena, *number));
+      break;
+    }
+  }
+}
+
 // The number of a product, multiplied as its factors come: a factor that
 // would not fit yet is put off, so that 81*2^62/2^31 comes out whatever
 // order its factors are met in, as a product read back from its text must.
@@ -410,6 +450,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       factors.push_back(*canonical);
     }
   }
+  MeetRootsOfMultiples(arena, factors);
   // Numbers multiply; powers of one base add their exponents, at once when
   // they are numbers.
   struct Powers {

@@ -298,6 +298,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // ... a term left unspread where c times its spread did not fit, then
       // made smaller by the content of the sum it is in
       "w/x/zrA/x/x/z/A/8^3",
+      // a sum without its number beside a root of the sum with it, which
+      // met only when the sum came with its number: 2*x-1 and sqrt(x-1/2)
+      "(x)/x/(x-.5)^.5",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
