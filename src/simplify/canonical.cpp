@@ -364,10 +364,12 @@ bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
   return false;
 }
 
-// A root of a sum, whose base is kept with its number: (x-1/2)^(1/2).
+// A power of a sum that is not whole, whose base is kept with its number:
+// (x-1/2)^(1/2), (x/2+1)^x.
 bool IsRootOfSum(const Expr& factor) {
-  return factor->kind == Kind::kPower && factor->operands[0]->kind == Kind::kSum &&
-         IsNumber(factor->operands[1]) && !factor->operands[1]->number.IsInteger();
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSum) return false;
+  const Expr& exponent = factor->operands[1];
+  return !IsNumber(exponent) || !exponent->number.IsInteger();
 }
 
 // The number r with sum = r*base, where both are numbers times one sum.
@@ -380,7 +382,7 @@ std::optional<Rational> RatioOfMultiples(Arena& arena, const Expr& sum, const Ex
 }
 
 // A sum s, or a whole power s^n of it, beside a root of a multiple b of s
-// (2*x-1 beside sqrt(x-1/2)) is taken as (s/b)^n*b^n, so that the powers
+// (2*x-1 beside sqrt(x-1/2), -x-2 beside (x/2+1)^x) is taken as (s/b)^n*b^n, so that the powers
 // of b meet whether s came with its number or without: an identity for a
 // whole n.
 void MeetRootsOfMultiples(Arena& arena, ExprList& factors) {

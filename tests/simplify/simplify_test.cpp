@@ -301,6 +301,8 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // a sum without its number beside a root of the sum with it, which
       // met only when the sum came with its number: 2*x-1 and sqrt(x-1/2)
       "(x)/x/(x-.5)^.5",
+      // ... and beside a power of it with an exponent that is no number
+      "-x^x/(s/789+2))-x^x+x",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
