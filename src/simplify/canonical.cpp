@@ -440,17 +440,40 @@ class Coefficient {
   SmallVector<Rational, 2> later_;
 };
 
+// Whether a factor is a whole power of a product as it was read: a/(b*c).
+bool IsPowerOfProductRead(Arena& arena, const Expr& factor, Maybe& exponent) {
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kProduct) return false;
+  exponent = CanonicalPart(arena, factor->operands[1]);
+  return exponent && IsNumber(*exponent) && (*exponent)->number.IsInteger();
+}
+
+// The canonical form of a factor into the list, a product as its factors.
+// A whole power of a product whose numbers do not fit on their own, as in
+// a/(b*c) read back, is taken as the powers of its factors, so that their
+// numbers are folded with the others'.
+bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
+  const Maybe canonical = CanonicalPart(arena, factor);
+  Maybe exponent;
+  if (!canonical && IsPowerOfProductRead(arena, factor, exponent)) {
+    for (const Expr& inner : factor->operands[0]->operands) {
+      if (!FlattenInto(arena, MakePower(arena, inner, *exponent), factors)) return false;
+    }
+    return true;
+  }
+  if (!canonical) return false;
+  if ((*canonical)->kind == Kind::kProduct) {
+    factors.Append((*canonical)->operands);
+  } else {
+    factors.push_back(*canonical);
+  }
+  return true;
+}
+
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors(arena);
   for (const Expr& factor : given) {
-    const Maybe canonical = CanonicalPart(arena, factor);
-    if (!canonical) return std::nullopt;
-    if ((*canonical)->kind == Kind::kProduct) {
-      factors.Append((*canonical)->operands);
-    } else {
-      factors.push_back(*canonical);
-    }
+    if (!FlattenInto(arena, factor, factors)) return std::nullopt;
   }
   MeetRootsOfMultiples(arena, factors);
   // Numbers multiply; powers of one base add their exponents, at once when

@@ -295,6 +295,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // a number below the line spread into the sum beside it on reading
       // back, 1/(10*(a-x+n)) as 1/(10*a-10*x+10*n), which did not fit
       "(.1)/(4444444444414444448-x+(l))",
+      // ... the numbers below the line multiplied on their own, which did
+      // not fit before the number above the line came in
+      "(h-23^-1)/(2^-11+x)/(23^-12-x)",
       // ... a term left unspread where c times its spread did not fit, then
       // made smaller by the content of the sum it is in
       "w/x/zrA/x/x/z/A/8^3",
