@@ -440,6 +440,19 @@ class Coefficient {
   SmallVector<Rational, 2> later_;
 };
 
+// The factors of a product each to the power, a product among them as read
+// (-(-(u))) taken apart too: a power of a product made of each would be
+// made again, and made canonical once more, for every product it is in.
+void SpreadPowerOver(Arena& arena, const Expr& product, const Expr& exponent, ExprList& spread) {
+  for (const Expr& factor : product->operands) {
+    if (factor->kind == Kind::kProduct) {
+      SpreadPowerOver(arena, factor, exponent, spread);
+    } else {
+      spread.push_back(MakePower(arena, factor, exponent));
+    }
+  }
+}
+
 // Whether a factor is a whole power of a product as it was read: a/(b*c).
 bool IsPowerOfProductRead(Arena& arena, const Expr& factor, Maybe& exponent) {
   if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kProduct) return false;
@@ -455,8 +468,10 @@ bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
   const Maybe canonical = CanonicalPart(arena, factor);
   Maybe exponent;
   if (!canonical && IsPowerOfProductRead(arena, factor, exponent)) {
-    for (const Expr& inner : factor->operands[0]->operands) {
-      if (!FlattenInto(arena, MakePower(arena, inner, *exponent), factors)) return false;
+    ExprList spread(arena);
+    SpreadPowerOver(arena, factor->operands[0], *exponent, spread);
+    for (const Expr& power : spread) {
+      if (!FlattenInto(arena, power, factors)) return false;
     }
     return true;
   }
@@ -623,7 +638,7 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
 // powers of products.
 [[gnu::noinline]] Maybe ProductToThe(Arena& arena, const Expr& product, const Expr& exponent) {
   ExprList spread(arena);
-  for (const Expr& factor : product->operands) spread.push_back(MakePower(arena, factor, exponent));
+  SpreadPowerOver(arena, product, exponent, spread);
   return CanonicalProduct(arena, spread);
 }
 

@@ -298,6 +298,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // ... the numbers below the line multiplied on their own, which did
       // not fit before the number above the line came in
       "(h-23^-1)/(2^-11+x)/(23^-12-x)",
+      // ... and once more for every product a minus made: a power of
+      // -(-(...)) that failed took time doubling with every minus
+      "x/x/x/x/-------------------------------------0/x/x/5/n",
       // ... a term left unspread where c times its spread did not fit, then
       // made smaller by the content of the sum it is in
       "w/x/zrA/x/x/z/A/8^3",
