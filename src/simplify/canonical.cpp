@@ -120,29 +120,34 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
 // factor and whose first term has no minus: 2*x+2 is 2 and x+1, 1-x is
 // -1 and x-1, x/2+3/2 is 1/2 and x+3. A sum that is a factor, or the base
 // of a whole power, is kept so, whatever its number, so that like products
-// meet; the printer takes the number back in where that is shorter.
+// meet; the printer takes the number back in where that is shorter. The
+// number is not kept with the sum (Node::written): the printer would then
+// write the sum by where it came from, and the text read back, which came
+// from elsewhere, would print otherwise.
 struct Content {
   Rational number;
   Expr sum;
 };
 
-Content ContentOf(Arena& arena, const Expr& sum) {
+// Nothing when a number would not fit: the sum kept as it is would print
+// with a part of its number moved out, and read back as another tree.
+std::optional<Content> ContentOf(Arena& arena, const Expr& sum) {
   std::int64_t divisor = 0;   // of the numerators
   std::int64_t multiple = 1;  // of the denominators
   for (const Expr& term : sum->operands) {
     const Rational c = CoefficientOf(term);
     divisor = CommonDivisor(divisor, c.Numerator());
     const std::int64_t step = c.Denominator() / CommonDivisor(multiple, c.Denominator());
-    if (__builtin_mul_overflow(multiple, step, &multiple)) return {Rational(1), sum};
+    if (__builtin_mul_overflow(multiple, step, &multiple)) return std::nullopt;
   }
   const bool negative = IsNegativeTerm(sum->operands.front());
   const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
-  if (!number || number->IsOne()) return {Rational(1), sum};
+  if (!number) return std::nullopt;
+  if (number->IsOne()) return Content{Rational(1), sum};
   const std::optional<Rational> inverse = number->Reciprocal();
   const MaybeExpr primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
-  if (!primitive) return {Rational(1), sum};
-  (*primitive)->written = *number;
-  return {*number, *primitive};
+  if (!primitive) return std::nullopt;
+  return Content{*number, *primitive};
 }
 
 // The exponent u of a term c*e^u.
@@ -181,14 +186,26 @@ Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
   return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *twice), function});
 }
 
+// The sum of the factors with the sum at i replaced by each of its terms.
+Maybe SpreadOver(Arena& arena, std::span<const Expr> factors, std::size_t i) {
+  ExprList terms(arena);
+  for (const Expr& inner : factors[i]->operands) {
+    ExprList parts(arena, factors);
+    parts[i] = inner;
+    terms.push_back(MakeProduct(arena, parts));
+  }
+  return CanonicalSum(arena, terms);
+}
+
 // A term c*s*r of a sum s and factors r of which one goes below the line,
 // as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
 // the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
 // what it shares with v cancelled. The number c has no say, so that a sum
-// scaled by a number is spread as the same sum read back. Nothing when the
-// spread form is not shorter.
+// scaled by a number is spread as the same sum read back. The term itself
+// when the spread form is not shorter; nothing when c times it does not
+// fit, as the same term with a smaller c would be spread.
 Maybe SpreadQuotient(Arena& arena, const Expr& term) {
-  if (term->kind != Kind::kProduct) return std::nullopt;
+  if (term->kind != Kind::kProduct) return term;
   const std::span<const Expr> factors = FactorsAfterNumber(term);
   const auto below = [](const Expr& f) {
     return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]);
@@ -196,7 +213,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   const auto sum = [](const Expr& f) { return f->kind == Kind::kSum; };
   if (std::none_of(factors.begin(), factors.end(), below) ||
       std::none_of(factors.begin(), factors.end(), sum)) {
-    return std::nullopt;
+    return term;
   }
   // Only a term that shares a base with a factor below the line can lose
   // something; without one the spread form only repeats the denominator.
@@ -210,6 +227,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
     });
   };
   Maybe best;
+  std::size_t chosen = 0;
   // A tie goes to the spread form: its terms may meet others of the sum.
   // The rest is printed only once a sum factor may cancel.
   std::size_t shortest = 0;
@@ -223,22 +241,20 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
       rest->canonical = true;
       shortest = TextLength(arena, rest) + 1;
     }
-    ExprList terms(arena);
-    for (const Expr& inner : factors[i]->operands) {
-      ExprList parts(arena, factors);
-      parts[i] = inner;
-      terms.push_back(MakeProduct(arena, parts));
-    }
-    const Maybe spread = CanonicalSum(arena, terms);
+    const Maybe spread = SpreadOver(arena, factors, i);
     if (!spread) continue;
     const std::size_t size = TextLength(arena, *spread);
     if (size >= shortest) continue;
     shortest = size;
     best = spread;
+    chosen = i;
   }
-  const Rational coefficient = CoefficientOf(term);
-  if (!best || coefficient.IsOne()) return best;
-  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, coefficient), *best});
+  if (!best) return term;
+  if (factors.size() == term->operands.size()) return best;
+  // Made again with c in every term: each term then has the number it has
+  // in the spread text read back, and is spread alike, where c times the
+  // terms spread without it might not fit (c*(x*u/x) is c*u).
+  return SpreadOver(arena, term->operands, chosen + 1);
 }
 
 Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
@@ -268,10 +284,11 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
   ExprList terms(arena);
   for (const Expr& term : flat) {
     const Maybe spread = SpreadQuotient(arena, term);
-    if (spread && (*spread)->kind == Kind::kSum) {
+    if (!spread) return std::nullopt;
+    if ((*spread)->kind == Kind::kSum) {
       terms.Append((*spread)->operands);
     } else {
-      terms.push_back(spread.value_or(term));
+      terms.push_back(*spread);
     }
   }
   // Like terms share their rest: add their numbers.
@@ -349,18 +366,133 @@ bool MergeAbsoluteValueIntoRoot(Arena& arena, ExprList& factors) {
   return false;
 }
 
+// A power of a sum that is not whole, whose base is kept with its number:
+// (x-1/2)^(1/2), (x/2+1)^x.
+bool IsRootOfSum(const Expr& factor) {
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSum) return false;
+  const Expr& exponent = factor->operands[1];
+  return !IsNumber(exponent) || !exponent->number.IsInteger();
+}
+
+// The number r with sum = r*base, where both are numbers times one sum.
+std::optional<Rational> RatioOfMultiples(Arena& arena, const Expr& sum, const Expr& base) {
+  const std::optional<Content> a = ContentOf(arena, sum);
+  const std::optional<Content> b = ContentOf(arena, base);
+  if (!a || !b || !Equal(a->sum, b->sum)) return std::nullopt;
+  const std::optional<Rational> inverse = b->number.Reciprocal();
+  return inverse ? a->number.Times(*inverse) : std::nullopt;
+}
+
+// A sum s, or a whole power s^n of it, beside a root of a multiple b of s
+// (2*x-1 beside sqrt(x-1/2), -x-2 beside (x/2+1)^x) is taken as (s/b)^n*b^n, so that the powers
+// of b meet whether s came with its number or without: an identity for a
+// whole n.
+void MeetRootsOfMultiples(Arena& arena, ExprList& factors) {
+  if (std::none_of(factors.begin(), factors.end(), IsRootOfSum)) return;
+  const std::size_t count = factors.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [sum, n] = SplitPower(factors[i]);
+    if (sum->kind != Kind::kSum || !IsNumber(n) || !n->number.IsInteger()) continue;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!IsRootOfSum(factors[j])) continue;
+      const Expr& base = factors[j]->operands[0];
+      if (Equal(base, sum)) break;
+      const std::optional<Rational> ratio = RatioOfMultiples(arena, sum, base);
+      const std::optional<Rational> number =
+          ratio ? ratio->ToThe(n->number.Numerator()) : std::nullopt;
+      if (!number) continue;
+      factors[i] = IsNumber(n, 1) ? base : MakePower(arena, base, n);
+      factors.push_back(MakeNumber(arena, *number));
+      break;
+    }
+  }
+}
+
+// The number of a product, multiplied as its factors come: a factor that
+// would not fit yet is put off, so that 81*2^62/2^31 comes out whatever
+// order its factors are met in, as a product read back from its text must.
+class Coefficient {
+ public:
+  explicit Coefficient(Arena& arena) : later_(arena) {}
+
+  void Times(const Rational& factor) {
+    if (const std::optional<Rational> product = value_.Times(factor)) {
+      value_ = *product;
+    } else {
+      later_.push_back(factor);
+    }
+  }
+  // A factor 0 always fits, and makes the product 0.
+  [[nodiscard]] bool IsZero() const { return value_.IsZero(); }
+  // Nothing when no factor put off fits any more.
+  [[nodiscard]] std::optional<Rational> Value() {
+    while (!later_.empty()) {
+      std::size_t i = 0;
+      std::optional<Rational> product;
+      for (; i < later_.size() && !product; ++i) product = value_.Times(later_[i]);
+      if (!product) return std::nullopt;
+      value_ = *product;
+      later_.Erase(i - 1);
+    }
+    return value_;
+  }
+
+ private:
+  Rational value_{1};
+  SmallVector<Rational, 2> later_;
+};
+
+// The factors of a product each to the power, a product among them as read
+// (-(-(u))) taken apart too: a power of a product made of each would be
+// made again, and made canonical once more, for every product it is in.
+void SpreadPowerOver(Arena& arena, const Expr& product, const Expr& exponent, ExprList& spread) {
+  for (const Expr& factor : product->operands) {
+    if (factor->kind == Kind::kProduct) {
+      SpreadPowerOver(arena, factor, exponent, spread);
+    } else {
+      spread.push_back(MakePower(arena, factor, exponent));
+    }
+  }
+}
+
+// Whether a factor is a whole power of a product as it was read: a/(b*c).
+bool IsPowerOfProductRead(Arena& arena, const Expr& factor, Maybe& exponent) {
+  if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kProduct) return false;
+  exponent = CanonicalPart(arena, factor->operands[1]);
+  return exponent && IsNumber(*exponent) && (*exponent)->number.IsInteger();
+}
+
+// The canonical form of a factor into the list, a product as its factors.
+// A whole power of a product whose numbers do not fit on their own, as in
+// a/(b*c) read back, is taken as the powers of its factors, so that their
+// numbers are folded with the others'.
+bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
+  const Maybe canonical = CanonicalPart(arena, factor);
+  Maybe exponent;
+  if (!canonical && IsPowerOfProductRead(arena, factor, exponent)) {
+    ExprList spread(arena);
+    SpreadPowerOver(arena, factor->operands[0], *exponent, spread);
+    for (const Expr& power : spread) {
+      if (!FlattenInto(arena, power, factors)) return false;
+    }
+    return true;
+  }
+  if (!canonical) return false;
+  if ((*canonical)->kind == Kind::kProduct) {
+    factors.Append((*canonical)->operands);
+  } else {
+    factors.push_back(*canonical);
+  }
+  return true;
+}
+
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors(arena);
   for (const Expr& factor : given) {
-    const Maybe canonical = CanonicalPart(arena, factor);
-    if (!canonical) return std::nullopt;
-    if ((*canonical)->kind == Kind::kProduct) {
-      factors.Append((*canonical)->operands);
-    } else {
-      factors.push_back(*canonical);
-    }
+    if (!FlattenInto(arena, factor, factors)) return std::nullopt;
   }
+  MeetRootsOfMultiples(arena, factors);
   // Numbers multiply; powers of one base add their exponents, at once when
   // they are numbers.
   struct Powers {
@@ -371,13 +503,11 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     // there is one: few bases have any.
     SmallVector<Expr, 2>* more = nullptr;
   };
-  Rational coefficient(1);
+  Coefficient number(arena);
   SmallVector<Powers, 8> powers(arena);
   for (const Expr& factor : factors) {
     if (IsNumber(factor)) {
-      const std::optional<Rational> product = coefficient.Times(factor->number);
-      if (!product) return std::nullopt;
-      coefficient = *product;
+      number.Times(factor->number);
       continue;
     }
     const std::pair<Expr, Expr> split = SplitPower(factor);
@@ -399,7 +529,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       same->factor = nullptr;
     }
   }
-  if (coefficient.IsZero()) return Zero();
+  if (number.IsZero()) return Zero();
   ExprList kept(arena);
   // A power may come out with a base of its own ((x^(1/2))^2 is x) or
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
@@ -419,25 +549,25 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     if (!power) return std::nullopt;
     if (IsNumber(*power)) {
       // a number to a whole power, or a power that came to 0 (x/x)
-      const std::optional<Rational> product = coefficient.Times((*power)->number);
-      if (!product) return std::nullopt;
-      coefficient = *product;
+      number.Times((*power)->number);
     } else if ((*power)->kind == Kind::kSum) {
       // 2*x+2 as a factor is 2*(x+1), so that like products meet.
-      const Content content = ContentOf(arena, *power);
-      const std::optional<Rational> product = coefficient.Times(content.number);
-      if (!product) return std::nullopt;
-      coefficient = *product;
+      const std::optional<Content> content = ContentOf(arena, *power);
+      if (!content) return std::nullopt;
+      number.Times(content->number);
       // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
-      regroup = regroup || !content.number.IsOne();
-      kept.push_back(content.sum);
+      regroup = regroup || !content->number.IsOne();
+      kept.push_back(content->sum);
     } else {
       regroup =
           regroup || (*power)->kind == Kind::kProduct || !Equal(SplitPower(*power).first, base);
       kept.push_back(*power);
     }
   }
-  if (coefficient.IsZero()) return Zero();
+  if (number.IsZero()) return Zero();
+  const std::optional<Rational> folded = number.Value();
+  if (!folded) return std::nullopt;
+  const Rational& coefficient = *folded;
   regroup = MergeAbsoluteValueIntoRoot(arena, kept) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
@@ -445,9 +575,10 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   }
   SortFactors(arena, kept);
   if (kept.empty()) return MakeNumber(arena, coefficient);
-  // A number times one sum is the sum with the number spread over it.
+  // A number times one sum is the sum with the number spread over it;
+  // nothing where that does not fit, as for such a term of a sum.
   if (kept.size() == 1 && kept.front()->kind == Kind::kSum && !coefficient.IsOne()) {
-    if (const MaybeExpr spread = SumTimes(arena, kept.front(), coefficient)) return spread;
+    return SumTimes(arena, kept.front(), coefficient);
   }
   if (coefficient.IsOne() && kept.size() == 1) return kept.front();
   if (!coefficient.IsOne()) kept.PushFront(MakeNumber(arena, coefficient));
@@ -492,7 +623,12 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
     if (!value) return std::nullopt;  // 0 to a negative power, or too large
     return MakeNumber(arena, *value);
   }
-  if (base.IsZero() && IsNumber(exponent) && !exponent->number.IsNegative()) return Zero();
+  // 0^(-1/2) is a division by zero, as 0^-1 is: printed as 1/0^(1/2), it
+  // would read back as 1/0.
+  if (base.IsZero() && IsNumber(exponent)) {
+    if (exponent->number.IsNegative()) return std::nullopt;
+    return Zero();
+  }
   if (base.Numerator() == 1) {
     const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), exponent});
     if (!negated) return std::nullopt;
@@ -505,7 +641,7 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
 // powers of products.
 [[gnu::noinline]] Maybe ProductToThe(Arena& arena, const Expr& product, const Expr& exponent) {
   ExprList spread(arena);
-  for (const Expr& factor : product->operands) spread.push_back(MakePower(arena, factor, exponent));
+  SpreadPowerOver(arena, product, exponent, spread);
   return CanonicalProduct(arena, spread);
 }
 
@@ -550,15 +686,26 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   }
   if (base->kind == Kind::kProduct) return ProductToThe(arena, base, exponent);
   // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
+  // Nothing where the number does not fit, as for a sum factor.
   if (base->kind == Kind::kSum) {
-    const Content content = ContentOf(arena, base);
-    const std::optional<Rational> number = content.number.ToThe(exponent->number.Numerator());
-    if (!content.number.IsOne() && number) {
+    const std::optional<Content> content = ContentOf(arena, base);
+    if (!content) return std::nullopt;
+    if (!content->number.IsOne()) {
+      const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
+      if (!number) return std::nullopt;
       return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
-                                                         MakePower(arena, content.sum, exponent)});
+                                                         MakePower(arena, content->sum, exponent)});
     }
   }
   return PowerNode(arena, base, exponent, written);
+}
+
+// A number without its sign; nothing where that does not fit.
+Maybe NumberMagnitude(Arena& arena, const Expr& number) {
+  if (!number->number.IsNegative()) return number;
+  const std::optional<Rational> magnitude = number->number.Negated();
+  if (!magnitude) return std::nullopt;
+  return MakeNumber(arena, *magnitude);
 }
 
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
@@ -571,14 +718,25 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
     case Kind::kProduct:
       return CanonicalProduct(arena, e->operands);
     case Kind::kPower: {
-      const Maybe base = CanonicalPart(arena, e->operands[0]);
       const Maybe exponent = CanonicalPart(arena, e->operands[1]);
-      if (!base || !exponent) return std::nullopt;
+      if (!exponent) return std::nullopt;
+      // (u*v)^n is u^n*v^n before u*v is made canonical: 1/(10*(a-x)) is
+      // read as printed, a number below a sum, where 10*(a-x) made a sum of
+      // its own first might not fit.
+      if (e->operands[0]->kind == Kind::kProduct && IsNumber(*exponent) &&
+          (*exponent)->number.IsInteger()) {
+        return ProductToThe(arena, e->operands[0], *exponent);
+      }
+      const Maybe base = CanonicalPart(arena, e->operands[0]);
+      if (!base) return std::nullopt;
       return CanonicalPower(arena, *base, *exponent, e);
     }
     case Kind::kFunction: {
       const Maybe argument = CanonicalPart(arena, e->operands[0]);
       if (!argument) return std::nullopt;
+      // abs(c) is |c|: abs(0) left standing merges into a root, as 0, where
+      // it is a factor above the line and not where it is below.
+      if (NameIs(e->name, "abs") && IsNumber(*argument)) return NumberMagnitude(arena, *argument);
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
       if (NameIs(e->name, NameOf(FunctionId::kSqrt)))
         return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));
@@ -617,11 +775,9 @@ Maybe CanonicalPart(Arena& arena, const Expr& e) {
 Maybe Canonical(Arena& arena, const Expr& e) {
   const Maybe canonical = CanonicalPart(arena, e);
   if (!canonical) return std::nullopt;
-  if (const Maybe spread = SpreadQuotient(arena, *canonical)) {
-    (*spread)->canonical = true;
-    return spread;
-  }
-  return canonical;
+  const Maybe spread = SpreadQuotient(arena, *canonical);
+  if (spread) (*spread)->canonical = true;
+  return spread;
 }
 
 }  // namespace derive::simplify

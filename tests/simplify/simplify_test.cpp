@@ -257,6 +257,84 @@ TEST(Simplify, KeepsTheValueAndIsItsOwnSimplifiedForm) {
   EXPECT_GT(compared, 10000);
 }
 
+// A text that simplifies gives a text that reads back, is its own
+// simplified form, has a LaTeX form, and has the text's value wherever the
+// text has one.
+void ExpectFixedPoint(const std::string& text, const std::string& input) {
+  const std::optional<std::string> simple = Simplified(text);
+  EXPECT_EQ(simple.has_value(), AsLatex(text, true).has_value()) << input << ": " << text;
+  if (!simple) return;
+  EXPECT_EQ(Simplified(*simple), simple) << input << ": " << text;
+  for (const double x : {-2.3, -0.7, 0.4, 1.3, 2.9}) {
+    const Value want = ValueAt(text, Reading::kDerivative, x);
+    if (want.kind != Value::Kind::kNumber || std::fabs(want.number) > 1e12) continue;
+    const Value got = ValueAt(*simple, Reading::kDerivative, x);
+    ASSERT_EQ(got.kind, Value::Kind::kNumber) << input << " at " << x << ": " << *simple;
+    EXPECT_NEAR(got.number, want.number, 1e-9 * (1 + std::fabs(want.number)))
+        << input << " at " << x << ": " << text << " vs " << *simple;
+  }
+}
+
+// Inputs the simplifier's fuzzer broke it with, each read as a derivative
+// text and derived by the engine first, as the fuzzer takes them.
+TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
+  const std::vector<std::string> inputs = {
+      // 0 to a negative power that is not whole, printed as 1/0^(1/2)
+      "0.^-.5",
+      "0^-2^-1",
+      // a number kept with a sum by where it came from, so that the text
+      // read back put it elsewhere: 1/(10*(2*x-x^2+8)), then 1/(20*x-10*x^2+80)
+      "(x/2)/((x-x/(x+2))/-1)",
+      "(.1)/(8+x-x^2+(x))",
+      "(x/141)/(x+.1)",
+      "x/(1-x)/502",
+      // ... the sign kept with an inner sum, which changed a product around it
+      "(x+x+1)/(x--(x+x)^-31-6)",
+      // ... the number of (x+1)^-31 put back as (2*x+2)^-31, whose text
+      // read back needed 81*2^62 before the 1/2^31 that came after it
+      "(x*81)/((x+x+2)^-31-4)",
+      // a sum kept with its number where the number's power did not fit,
+      // printed with a part of it moved in, and read back too large
+      "(x+1)/(x/22^12+1)",
+      // a number times a sum kept apart where spreading it did not fit, as
+      // a term of a sum, which spreads it and then fails
+      "x/x/u/3/x/9393",
+      "x/x/x/1/x/24.191",
+      // abs(0) merged into a root as 0 above the line, kept below it
+      "sqrt(x^+8)/sqrt(x^4)/abs(0)",
+      "sqrt(x^0/(2)+0)/abs(+0)/abs(x)",
+      // a quotient spread without its number, then the number put back in
+      // every term, where a term had a number the whole cancelled
+      "((x)/(o-x^2)^-4+(5^-24/20))/x",
+      // a product's number folded in the order its factors came: read back,
+      // 39*2^62 did not fit before the 1/2684354560 that came after it
+      "((-31.2))/(x--(x+x)^-31-6)",
+      // a number below the line spread into the sum beside it on reading
+      // back, 1/(10*(a-x+n)) as 1/(10*a-10*x+10*n), which did not fit
+      "(.1)/(4444444444414444448-x+(l))",
+      // ... the numbers below the line multiplied on their own, which did
+      // not fit before the number above the line came in
+      "(h-23^-1)/(2^-11+x)/(23^-12-x)",
+      // ... and once more for every product a minus made: a power of
+      // -(-(...)) that failed took time doubling with every minus
+      "x/x/x/x/-------------------------------------0/x/x/5/n",
+      // ... a term left unspread where c times its spread did not fit, then
+      // made smaller by the content of the sum it is in
+      "w/x/zrA/x/x/z/A/8^3",
+      // a sum without its number beside a root of the sum with it, which
+      // met only when the sum came with its number: 2*x-1 and sqrt(x-1/2)
+      "(x)/x/(x-.5)^.5",
+      // ... and beside a power of it with an exponent that is no number
+      "-x^x/(s/789+2))-x^x+x",
+  };
+  for (const std::string& input : inputs) {
+    ExpectFixedPoint(input, input);
+    bool failed = false;
+    const std::string derivative(DeriveExpression(ExprString(input), failed).View());
+    if (!failed) ExpectFixedPoint(derivative, input);
+  }
+}
+
 }  // namespace
 }  // namespace derive::simplify
 
