@@ -120,10 +120,10 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
 // factor and whose first term has no minus: 2*x+2 is 2 and x+1, 1-x is
 // -1 and x-1, x/2+3/2 is 1/2 and x+3. A sum that is a factor, or the base
 // of a whole power, is kept so, whatever its number, so that like products
-// meet; the printer takes the number back in where that is shorter. The
-// number is not kept with the sum (Node::written): the printer would then
-// write the sum by where it came from, and the text read back, which came
-// from elsewhere, would print otherwise.
+// meet; the layout takes the number back in where that is shorter. The
+// number is not kept with the sum: the sum would then be written by where it
+// came from, and the text read back, which came from elsewhere, would be
+// written otherwise.
 struct Content {
   Rational number;
   Expr sum;

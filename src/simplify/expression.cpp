@@ -26,7 +26,6 @@ Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_v
                           .number = Rational(),
                           .name = name,
                           .operands = {copied, operands.size()},
-                          .written = Rational(1),
                           .layout = nullptr,
                           .canonicalForm = nullptr};
 }
@@ -66,7 +65,6 @@ Expr MakeUnsharedNumber(Arena& arena, Rational value, std::string_view written) 
                                                  .number = value,
                                                  .name = written,
                                                  .operands = {},
-                                                 .written = Rational(1),
                                                  .layout = nullptr,
                                                  .canonicalForm = nullptr};
 }
@@ -82,8 +80,7 @@ Expr MakeNumber(Arena& arena, Rational value, std::string_view written) {
 }
 
 Expr Variable() {
-  static const Node x{Kind::kSymbol, true,    true,   Rational(), "x", {},
-                      Rational(1),   nullptr, nullptr};
+  static const Node x{Kind::kSymbol, true, true, Rational(), "x", {}, nullptr, nullptr};
   return &x;
 }
 

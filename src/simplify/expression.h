@@ -37,10 +37,6 @@ struct Node {
   // kSum: the terms; kProduct: the factors; kPower: base and exponent;
   // kFunction: the argument.
   std::span<const Expr> operands;
-  // kSum taken out of a factor c*s with no common number left (2*x+2 as 2
-  // and x+1): the number it was written with, so that it can be printed so
-  // again. Not part of what the node means; Compare leaves it out.
-  mutable Rational written{1};
   // Its layout, once made: a node is laid out alike wherever it stands.
   mutable const Layout* layout = nullptr;
   // Its canonical form, once found: the reader shares a part written twice,

@@ -256,10 +256,32 @@ std::int64_t ExactRoot(std::int64_t value, std::int64_t n) {
   return 1;
 }
 
+// For a sum below the line, s^n with n < 0: the least t whose |n|-th power
+// the denominator q divides, the product of r^ceil(e/|n|) over its prime
+// factors r^e, so that nothing is left below the number outside
+// (-3/(8*(x+1)^4) as -6/(2*x+2)^4). Nothing when q has a prime factor past
+// the small ones or t would not fit.
+std::optional<Rational> DenominatorCleared(std::int64_t q, std::int64_t n) {
+  static constexpr std::array<std::int64_t, 15> kSmallPrimes = {2,  3,  5,  7,  11, 13, 17, 19,
+                                                                23, 29, 31, 37, 41, 43, 47};
+  if (n >= 0 || q == 1) return std::nullopt;
+  std::int64_t t = 1;
+  for (const std::int64_t prime : kSmallPrimes) {
+    std::int64_t exponent = 0;
+    for (; q % prime == 0; q /= prime) ++exponent;
+    for (std::int64_t k = 0; k < (exponent - n - 1) / -n; ++k) {
+      if (__builtin_mul_overflow(t, prime, &t)) return std::nullopt;
+    }
+  }
+  if (q != 1) return std::nullopt;
+  return Rational(t);
+}
+
 // The numbers t that may go into the sum s of a factor s^n, leaving
-// number/t^n outside: first the number s was written with, then those that
-// clear the n-th roots of the number's numerator or denominator, then
-// those that leave the first or last term of s with the number 1.
+// number/t^n outside: first the one that clears the denominator of a sum
+// below the line, then those that clear the n-th roots of the number's
+// numerator or denominator, then those that leave the first or last term of
+// s with the number 1.
 SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const SumPower& power) {
   const std::int64_t n = power.exponent;
   const std::int64_t size = n < 0 ? -n : n;
@@ -273,7 +295,7 @@ SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const S
     }
     parts.push_back(*part);
   };
-  add(power.sum->written);
+  add(DenominatorCleared(number.Denominator(), n));
   for (const std::int64_t sign : {1, -1}) {
     for (const auto& [above, below] : {std::pair{a, b}, {1, b}, {a, 1}}) {
       add(n > 0 ? Rational::Of(sign * above, below) : Rational::Of(sign * below, above));
