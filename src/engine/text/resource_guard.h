@@ -38,9 +38,9 @@ Shortage ShortageFor(std::uint16_t freeStack, std::int32_t freeHeap);
 // The resources of one engine: its failure signal, its stack budget, its
 // count of scratch blocks and its pool of them. One derivation at a time
 // uses them. The budget and the count are the cost model's: a level charges
-// its row, and the pool is asked only for the blocks that hold texts. A budget holds
-// its 1 MiB pool inline: make it on the heap, with plain `new` (not value
-// initialisation, which would write every block).
+// its row, and the pool is asked only for the blocks that hold texts. A
+// budget holds its 1 MiB pool inline: make it on the heap, with plain `new`
+// (not value initialisation, which would write every block).
 //
 // The failure signal is cleared when a derivation starts, set by a shortage
 // of stack, scratch heap or text length, and never cleared during a
@@ -135,7 +135,7 @@ class Budget {
   void ReleaseBlocks(std::int32_t count) { freeBlocks_ += count; }
   // One block beyond a level's row, counted and taken together: the pool
   // holds no more texts than are counted, so it has room when the count
-  // does. A spare block, failing the derivation, when either has none.
+  // does. A spare block, failing the derivation, when the count has none.
   Block* TakeCountedBlock() {
     Block* block = &spareBlock_;
     if (freeBlocks_ <= 0) {
@@ -180,7 +180,7 @@ class Budget {
   Shortage firstShortage_ = Shortage::kNone;
   // Bytes of the stack budget reserved by the guarded routines now running.
   std::uint32_t reservedStack_ = 0;
-  // Blocks that nothing charges; the guard reads them.
+  // Blocks that no charge counts; the guard reads them.
   std::int32_t freeBlocks_ = kBlockCount;
   // The pool: the blocks below takenBlocks_ hold texts. Held inline, so
   // that a budget is 1 MiB: it belongs on the heap.
