@@ -158,8 +158,9 @@ class Budget {
   // blocks from the returned one on are taken, all empty. Only a level whose
   // guard has passed takes them, for the texts its charge has counted: the
   // pool holds no more texts than are counted, and the guard left room for
-  // them in the count.
-  Block* TakeBlocks(std::size_t count) {
+  // them in the count. Out of line: the recursion's frame inlines every
+  // level, and working out the blocks there cost it a spill on s390x.
+  [[gnu::noinline]] Block* TakeBlocks(std::size_t count) {
     Block* const first = &blocks_[takenBlocks_];
     takenBlocks_ += count;
     // not ExprString(): that zeroes all 256 bytes
