@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "derive/derive.h"
+#include "derive/observer.h"
 #include "entry/engine_state.h"
 #include "pool_drain.h"
 #include "text/resource_guard.h"
@@ -30,6 +31,7 @@ class ResourceGuard : public ::testing::Test {
     // Every derivation gives back all it took.
     EXPECT_EQ(budget.FreeStack(), kStackBytes);
     EXPECT_EQ(budget.FreeHeap(), kHeapBytes);
+    EXPECT_EQ(budget.PoolBlocksInUse(), 0u);
   }
 
   Outcome Derive(const std::string& input) {
@@ -83,6 +85,63 @@ TEST_F(ResourceGuard, AnEmptyPoolFailsTheDerivationInsteadOfCrashing) {
   (void)spare->Append("written and dropped");
   EXPECT_TRUE(budget.Failed());
   EXPECT_EQ(budget.FreeHeap(), 0);
+}
+
+// Notes, as each piece begins, the blocks counted against the pool and the
+// blocks of the pool that hold texts.
+class BlockWatch : public DerivationObserver {
+ public:
+  explicit BlockWatch(const Budget& budget) : budget_(budget) {}
+  struct Seen {
+    std::string piece;
+    std::size_t counted;
+    std::size_t pooled;
+  };
+  std::vector<Seen> seen;
+
+  void BeginPiece(std::string_view piece) override {
+    const auto counted =
+        Budget::kBlockCount - static_cast<std::size_t>(budget_.FreeHeap() / kScratchBlockBytes);
+    seen.push_back({std::string(piece), counted, budget_.PoolBlocksInUse()});
+  }
+  void ApplyRule(const AppliedRule& /*applied*/) override {}
+  void TakeShortcut(std::uint8_t /*row*/) override {}
+  void DropTerm() override {}
+  void EndPiece(std::string_view /*derivative*/, FailureCause /*failure*/) override {}
+
+ private:
+  const Budget& budget_;
+};
+
+// The pool lends blocks only to texts that are held: the product and
+// quotient levels that a term of one factor skips are counted, as the
+// guards below must see them, but hold none of the pool.
+TEST(CostModel, TheLevelsAPlainFactorSkipsAreCountedAndHoldNoBlock) {
+  struct Case {
+    std::string input;
+    std::string piece;
+    std::size_t counted;
+    std::size_t pooled;
+  };
+  for (const Case& c : {Case{"sin(x)", "sin(x)", 0, 0},
+                        {"sin(x)", "(x)", 14, 6},
+                        {"x*sin(x)", "sin(x)", 10, 10},
+                        {"x*sin(x)", "(x)", 24, 16},
+                        {"ln(x)^2", "ln(x)", 14, 6},
+                        {"x/(1+x)", "(1+x)", 14, 14}}) {
+    Engine engine;
+    BlockWatch watch(StateOf(engine).differentiator.Resources());
+    (void)engine.Derive(c.input, watch);
+    bool found = false;
+    for (const BlockWatch::Seen& seen : watch.seen) {
+      if (seen.piece != c.piece) continue;
+      found = true;
+      EXPECT_EQ(seen.counted, c.counted) << c.input << " at " << c.piece;
+      EXPECT_EQ(seen.pooled, c.pooled) << c.input << " at " << c.piece;
+      break;
+    }
+    EXPECT_TRUE(found) << c.input << " has no piece " << c.piece;
+  }
 }
 
 struct Boundary {

@@ -75,24 +75,22 @@ class Differentiator {
   // survey that the scan which cut it took.
   //
   // A constant and x alone, the commonest texts of all, are answered here
-  // when the sum level's guards would pass for them, so that they cost no
-  // call: the level would answer them the same without failing. A constant
-  // needs none of the level's working texts, but its guard must pass as if
-  // they were there; the level itself takes no constant. "(x)", the
-  // argument of a function of x, is x once the level has stripped its
-  // parentheses, whose guard asks for less than x's pass.
+  // when the budget affords what the sum level would hold for them, so that
+  // they cost no call: the level would answer them the same without
+  // failing. A constant asks for what the level's guard sees, its frame; the
+  // level itself takes no constant. x asks for the level and x's pass below
+  // it. "(x)", the argument of a function of x, is x once the level has
+  // stripped its parentheses, which asks for less than x's pass.
   void DiffSum(const ExprString& given, ExprString& DerivativeOut,
                const TopLevelSurvey* givenSurvey = nullptr) {
     if (!budget_.Failed()) {
-      if (IsConstant(given) && budget_.GuardWouldPass(stack_charges::kDiffSum, 0)) {
+      if (IsConstant(given) && budget_.Affords(cost_model::AtGuard(Level::kSum))) {
         const PieceStep piece(steps_, given, DerivativeOut);
         steps_.Apply(Rule::kConstant);
         SetText(budget_, DerivativeOut, "0");
         return;
       }
-      if ((given == "x" || given == "(x)") &&
-          budget_.GuardWouldPass(stack_charges::kDiffSum + kVariablePassStack,
-                                 kSumFrameBlocks + kVariablePassBlocks)) {
+      if ((given == "x" || given == "(x)") && budget_.Affords(cost_model::kVariablePass)) {
         const PieceStep piece(steps_, given, DerivativeOut);
         SetText(budget_, DerivativeOut, "1");
         return;
@@ -103,16 +101,9 @@ class Differentiator {
   void DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
                     const TopLevelSurvey* givenSurvey);
 
-  // "x" passes down the product, quotient and factor levels, each splitting
-  // nothing, to x' = 1. The deepest guard of that pass runs in the power
-  // scan with those three frames charged and the eight scratch texts of the
-  // product and quotient levels taken, besides the sum level's own six.
-  static constexpr std::uint32_t kVariablePassStack =
-      CostOf(Level::kProduct).stackBytes + CostOf(Level::kQuotient).stackBytes +
-      CostOf(Level::kFactor).stackBytes + stack_charges::kScanner;
-  static constexpr std::size_t kVariablePassBlocks =
-      CostOf(Level::kProduct).blocks + CostOf(Level::kQuotient).blocks;
-  static_assert(stack_charges::kTextUtility <= kVariablePassStack);
+  // "(x)" strips its parentheses in the sum level, whose guard asks for no
+  // more than x's pass.
+  static_assert(cost_model::kTextUtility.stackBytes <= cost_model::PlainFactorPass(0).stackBytes);
   // The levels below take a text that is one term of the sum, and its
   // survey, and write its derivative into the frame's DerivativeOut.
   void DiffProduct(SumFrame& frame, std::string_view term, const TopLevelSurvey& survey);

@@ -10,8 +10,8 @@ namespace derive {
 // a named function or something no rule knows.
 void Differentiator::DiffFactor(SumFrame& frame, std::string_view factor,
                                 const TopLevelSurvey& survey) {
-  const StackCharge charge(budget_, CostOf(Level::kFactor).stackBytes);
-  if (!budget_.GuardPasses()) return;
+  const Charge<CostOf(Level::kFactor)> charge(budget_);
+  if (!charge.Passed()) return;
   TextPosition stop = 0;
   ScanSurveyedStop(budget_, '^', factor, survey, stop);
   DiffFactorAt(frame, factor, stop);
@@ -38,16 +38,10 @@ bool Differentiator::DiffPlainFactor(SumFrame& frame, std::string_view term,
   // The deepest guard of the way runs in the factor level's scan; a scan
   // takes the survey when it may go as deep into groups as the survey went.
   const auto groups = static_cast<std::uint32_t>(survey.deepestGroup);
-  if (!budget_.GuardWouldPass(kVariablePassStack + groups * stack_charges::kGroupSkip,
-                              kVariablePassBlocks)) {
-    return false;
-  }
-  // The rows of the levels passed: their frames and the operands of the
-  // product and quotient, held while the factor level runs below them.
-  const StackCharge frames(budget_, CostOf(Level::kProduct).stackBytes +
-                                        CostOf(Level::kQuotient).stackBytes +
-                                        CostOf(Level::kFactor).stackBytes);
-  const HeldBlocks operands(budget_, kVariablePassBlocks);
+  if (!budget_.Affords(cost_model::PlainFactorPass(groups))) return false;
+  // The rows of the levels passed, charged while the factor level runs
+  // below them; their operands would hold no text that is read.
+  const PassedLevels<cost_model::kPlainFactorLevels> passed(budget_);
   DiffFactorAt(frame, term, survey.powerStop);
   return true;
 }

@@ -80,8 +80,8 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
 // "1" is left out.
 void Differentiator::DiffProduct(SumFrame& frame, std::string_view term,
                                  const TopLevelSurvey& survey) {
-  const StackCharge charge(budget_, CostOf(Level::kProduct).stackBytes);
-  if (!budget_.GuardPasses()) return;
+  const Charge<CostOf(Level::kProduct)> charge(budget_);
+  if (!charge.Passed()) return;
   const Operands operands(budget_);
   if (!SplitAtFirst(budget_, '*', term, survey, operands)) {
     DiffQuotient(frame, term, survey);

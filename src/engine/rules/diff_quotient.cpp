@@ -78,8 +78,8 @@ const QuotientRow& ChooseRow(const ExprString& u, const ExprString& v, const Exp
 // is a/(b/c). A zero denominator gives "1/0".
 void Differentiator::DiffQuotient(SumFrame& frame, std::string_view term,
                                   const TopLevelSurvey& survey) {
-  const StackCharge charge(budget_, CostOf(Level::kQuotient).stackBytes);
-  if (!budget_.GuardPasses()) return;
+  const Charge<CostOf(Level::kQuotient)> charge(budget_);
+  if (!charge.Passed()) return;
   const Operands operands(budget_);
   if (!SplitAtFirst(budget_, '/', term, survey, operands)) {
     DiffFactor(frame, term, survey);

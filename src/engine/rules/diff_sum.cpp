@@ -54,12 +54,12 @@ void AppendOperator(Budget& budget, ExprString& out, char op, bool& signsJoined)
 }
 
 // A derivative is mostly clean already: no sign met another, it begins
-// with no '(', '+' or '.', and the guard of the stripping would pass. When
+// with no '(', '+' or '.', and the budget affords the stripping. When
 // a term was kept, FinishSum would leave such a text as it is.
 bool NeedsFinishing(const Budget& budget, const ExprString& out, bool signsJoined) {
   const char first = out.First();
   return signsJoined || first == '(' || first == '+' || first == '.' ||
-         !budget.GuardWouldPass(stack_charges::kTextUtility, 0);
+         !budget.Affords(cost_model::kTextUtility);
 }
 
 }  // namespace
@@ -69,9 +69,9 @@ bool NeedsFinishing(const Budget& budget, const ExprString& out, bool signsJoine
 // product rule.
 void Differentiator::DiffSumLevel(const ExprString& given, ExprString& DerivativeOut,
                                   const TopLevelSurvey* givenSurvey) {
-  const StackCharge charge(budget_, CostOf(Level::kSum).stackBytes);
   const PieceStep piece(steps_, given, DerivativeOut);
-  if (!budget_.GuardPasses()) return;
+  const Charge<CostOf(Level::kSum)> charge(budget_);
+  if (!charge.Passed()) return;
   // No constant comes here: DiffSum has answered it, since the guard above
   // passes exactly when DiffSum found that it would.
   // The expression is read in place: the caller leaves it as it is until
@@ -85,7 +85,7 @@ void Differentiator::DiffSumLevel(const ExprString& given, ExprString& Derivativ
   StripOuterParens(budget_, expression);
   // The commonest text of all: x alone skips its pass when that would
   // succeed.
-  if (expression == "x" && budget_.GuardWouldPass(kVariablePassStack, kVariablePassBlocks)) {
+  if (expression == "x" && budget_.Affords(cost_model::PlainFactorPass(0))) {
     SetText(budget_, DerivativeOut, "1");
     return;
   }

@@ -90,14 +90,14 @@ bool OperatorBeforeTheLast(std::string_view s, char a, char b) {
   return false;
 }
 
-using detail::kMostScanStack;
+using detail::kMostScan;
 
 // The guarded predicate itself, whose stop the scan writes through a
 // reference: out of line, so that the common answer, read from the
 // parentheses and signs, needs no stack canary.
 [[gnu::noinline]] bool ScannedTopLevelSum(Budget& budget, const ExprString& s) {
-  const StackCharge charge(budget, stack_charges::kPredicate);
-  if (!budget.GuardPasses()) return false;
+  const Charge<cost_model::kPredicate> charge(budget);
+  if (!charge.Passed()) return false;
   if (!byte_search::HoldsEither(s, '+', '-')) return false;
   const auto length = static_cast<TextPosition>(s.Length());
   TextPosition stop = length;
@@ -110,7 +110,7 @@ using detail::kMostScanStack;
 bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
   // The text holds a sign (HasTopLevelSum has looked) whenever the scan
   // could not fail: the guard on entry would pass then.
-  if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
+  if (!budget.Failed() && budget.Affords(kMostScan)) {
     const SumAnswer answer = AnswerFromParensAndSigns(s);
     if (answer != SumAnswer::kAskTheScan) return answer == SumAnswer::kYes;
   }
@@ -118,21 +118,21 @@ bool detail::ScanForTopLevelSum(Budget& budget, const ExprString& s) {
 }
 
 bool detail::ScanForTopLevelProduct(Budget& budget, const ExprString& s) {
-  if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
+  if (!budget.Failed() && budget.Affords(kMostScan)) {
     return OperatorBeforeTheLast(s.View(), '*', '/');
   }
-  const StackCharge charge(budget, stack_charges::kPredicate);
-  if (!budget.GuardPasses()) return false;
+  const Charge<cost_model::kPredicate> charge(budget);
+  if (!charge.Passed()) return false;
   if (!byte_search::HoldsEither(s, '*', '/')) return false;
   return StopsEarly(budget, '*', s) || StopsEarly(budget, '/', s);
 }
 
 bool detail::ScanForTopLevelPower(Budget& budget, const ExprString& s) {
-  if (!budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0)) {
+  if (!budget.Failed() && budget.Affords(kMostScan)) {
     return OperatorBeforeTheLast(s.View(), '^', '^');
   }
-  const StackCharge charge(budget, stack_charges::kPredicate);
-  if (!budget.GuardPasses()) return false;
+  const Charge<cost_model::kPredicate> charge(budget);
+  if (!charge.Passed()) return false;
   if (!byte_search::Holds(s, '^')) return false;
   return StopsEarly(budget, '^', s);
 }

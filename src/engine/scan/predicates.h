@@ -20,26 +20,22 @@ namespace detail {
 // pass.
 [[nodiscard]] bool ScanForTopLevelSum(Budget& budget, const ExprString& s);
 }  // namespace detail
-// Most texts hold no sign at all: when the guard on entry would pass, such a
-// text is answered here, without the routine's frame.
+// Most texts hold no sign at all: when the budget affords the routine's
+// frame, such a text is answered here, without it.
 [[nodiscard]] inline bool HasTopLevelSum(Budget& budget, const ExprString& s) {
-  if (budget.GuardWouldPass(stack_charges::kPredicate, 0) &&
-      !byte_search::HoldsEither(s, '+', '-')) {
+  if (budget.Affords(cost_model::kPredicate) && !byte_search::HoldsEither(s, '+', '-')) {
     return false;
   }
   return detail::ScanForTopLevelSum(budget, s);
 }
 namespace detail {
-// A scan from position 1 charges a scanner's frame, and may go as deep
-// into groups as a group skip's frame fits for each level; with room for
-// as many levels as a text can hold, it cannot fail.
-inline constexpr std::uint32_t kMostScanStack = stack_charges::kPredicate +
-                                                stack_charges::kScanner +
-                                                ExprString::kCapacity * stack_charges::kGroupSkip;
+// A predicate's scan from position 1 with room for as many levels of groups
+// as a text can hold cannot fail.
+inline constexpr Cost kMostScan = cost_model::PredicateScan(ExprString::kCapacity);
 // Whether a text of one character, which has no operator before its last,
 // is answered without a scan: when the scan could not fail.
 [[nodiscard]] inline bool AnsweredWithoutScan(const Budget& budget, const ExprString& s) {
-  return s.Length() <= 1 && !budget.Failed() && budget.GuardWouldPass(kMostScanStack, 0);
+  return s.Length() <= 1 && !budget.Failed() && budget.Affords(kMostScan);
 }
 [[nodiscard]] bool ScanForTopLevelProduct(Budget& budget, const ExprString& s);
 [[nodiscard]] bool ScanForTopLevelPower(Budget& budget, const ExprString& s);

@@ -207,8 +207,8 @@ void Survey(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
 
 void ScanPiece(Budget& budget, char op, std::string_view text, TextPosition start,
                TextPosition& stop, ExprString& piece) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   stop = StopAtOperator(budget, op, text, start);
   (void)piece.Assign(StretchOf(text, start, stop - start));
 }
@@ -217,8 +217,8 @@ void ScanPiece(Budget& budget, char op, std::string_view text, TextPosition star
 
 void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                  ExprString& term, char& op) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   stop = StopAtSumOperator(budget, text, start, op);
   (void)term.Assign(StretchOf(text, start, stop - start));
 }
@@ -239,15 +239,15 @@ void ScanPower(Budget& budget, std::string_view text, TextPosition start, TextPo
 }
 
 void SurveySumTerm(Budget& budget, std::string_view text, TopLevelSurvey& survey) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   Survey(budget, text, survey);
 }
 
 void detail::GuardedSurveySumTerm(Budget& budget, std::string_view text,
                                   const TopLevelSurvey& known, TopLevelSurvey& survey) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   if (known.deepestGroup > 0 && known.deepestGroup > GroupDepthAllowed(budget)) {
     Survey(budget, text, survey);
     return;
@@ -257,8 +257,8 @@ void detail::GuardedSurveySumTerm(Budget& budget, std::string_view text,
 
 void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, TextPosition& stop,
                  ExprString& term, char& op, TopLevelSurvey& termSurvey) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   TopLevelSurvey seen;
   stop = StopAtSumOperator(budget, text, start, op, seen);
   (void)term.Assign(StretchOf(text, start, stop - start));
@@ -278,8 +278,8 @@ void ScanSumTerm(Budget& budget, std::string_view text, TextPosition start, Text
 
 void detail::GuardedSurveyedStop(Budget& budget, char op, std::string_view text,
                                  const TopLevelSurvey& survey, TextPosition& stop) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   // A scan that may not go as deep as the survey went runs for itself, so
   // that it fails exactly where it would.
   if (survey.deepestGroup > 0 && survey.deepestGroup > GroupDepthAllowed(budget)) {
@@ -290,15 +290,15 @@ void detail::GuardedSurveyedStop(Budget& budget, char op, std::string_view text,
 }
 
 void ScanSumTermStop(Budget& budget, std::string_view text, TextPosition& stop) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   char op = '\0';
   stop = StopAtSumOperator(budget, text, 1, op);
 }
 
 void ScanOperatorStop(Budget& budget, char op, std::string_view text, TextPosition& stop) {
-  const StackCharge charge(budget, stack_charges::kScanner);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kScanner> charge(budget);
+  if (!charge.Passed()) return;
   stop = StopAtOperator(budget, op, text, 1);
 }
 

@@ -64,13 +64,12 @@ namespace detail {
 void GuardedSurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
                           TopLevelSurvey& survey);
 }  // namespace detail
-// When the guard would pass with room for the survey's groups, the survey
+// When the budget affords a scan as deep as the survey's groups, the survey
 // is taken over here, without the routine's frame.
 inline void SurveySumTerm(Budget& budget, std::string_view text, const TopLevelSurvey& known,
                           TopLevelSurvey& survey) {
   const auto groups = static_cast<std::uint32_t>(known.deepestGroup);
-  if (!budget.Failed() &&
-      budget.GuardWouldPass(stack_charges::kScanner + groups * stack_charges::kGroupSkip, 0)) {
+  if (!budget.Failed() && budget.Affords(cost_model::Scan(groups))) {
     survey = known;
     return;
   }
@@ -86,13 +85,12 @@ namespace detail {
 void GuardedSurveyedStop(Budget& budget, char op, std::string_view text,
                          const TopLevelSurvey& survey, TextPosition& stop);
 }  // namespace detail
-// When the guard would pass with room for the survey's groups, the stop is
-// the survey's, read here without the routine's frame.
+// When the budget affords a scan as deep as the survey's groups, the stop
+// is the survey's, read here without the routine's frame.
 inline void ScanSurveyedStop(Budget& budget, char op, std::string_view text,
                              const TopLevelSurvey& survey, TextPosition& stop) {
   const auto groups = static_cast<std::uint32_t>(survey.deepestGroup);
-  if (!budget.Failed() &&
-      budget.GuardWouldPass(stack_charges::kScanner + groups * stack_charges::kGroupSkip, 0)) {
+  if (!budget.Failed() && budget.Affords(cost_model::Scan(groups))) {
     stop = op == '*' ? survey.productStop : op == '/' ? survey.quotientStop : survey.powerStop;
     return;
   }

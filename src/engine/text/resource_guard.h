@@ -7,6 +7,7 @@
 #include <new>
 
 #include "derive/expr_string.h"
+#include "text/stack_charges.h"
 
 namespace derive {
 
@@ -34,10 +35,12 @@ inline constexpr std::int32_t kHeapBytes = 1024 * 1024;
 // when the stack suffices.
 Shortage ShortageFor(std::uint16_t freeStack, std::int32_t freeHeap);
 
-// The resources of one engine: its failure signal, its stack budget and its
-// pool of scratch blocks. One derivation at a time uses them. A budget holds
-// its 1 MiB pool inline: make it on the heap, with plain `new` (not value
-// initialisation, which would write every block).
+// The resources of one engine: its failure signal, its stack budget, its
+// count of scratch blocks and its pool of them. One derivation at a time
+// uses them. The budget and the count are the cost model's: a level charges
+// its row, and the pool is asked only for the blocks that hold texts. A
+// budget holds its 1 MiB pool inline: make it on the heap, with plain `new`
+// (not value initialisation, which would write every block).
 //
 // The failure signal is cleared when a derivation starts, set by a shortage
 // of stack, scratch heap or text length, and never cleared during a
@@ -65,23 +68,23 @@ class Budget {
   // Why the derivation failed first; kNone while it has not.
   [[nodiscard]] Shortage FirstShortage() const { return firstShortage_; }
 
+  // Whether what is charged, and `more` besides, leaves the guard's least
+  // stack and heap. A fast path that skips work which would only run
+  // guards asks it for the cost of that work at its deepest guard; the
+  // derivation then fails exactly where the work would have failed it.
+  [[nodiscard]] bool Affords(Cost more) const {
+    return reservedStack_ + more.stackBytes <= kMostReservedStack &&
+           freeBlocks_ >= static_cast<std::int32_t>(kLeastFreeBlocks + more.blocks);
+  }
   // The resource guard: fails the derivation when stack or heap is short.
   // Two comparisons on the way that passes.
   void CheckResources() {
-    if (reservedStack_ > kMostReservedStack || freeCount_ < kLeastFreeBlocks) Trip();
+    if (!Affords({})) Trip();
   }
   // Runs the guard and tells whether the routine may go on.
   [[nodiscard]] bool GuardPasses() {
     CheckResources();
     return !failed_;
-  }
-  // Whether the guard would pass with `moreStack` bytes more reserved and
-  // `moreBlocks` blocks more taken. A routine that knows a chain of guarded
-  // calls would only run their guards may skip it when the deepest of them
-  // would pass, and the derivation still fails exactly where it would.
-  [[nodiscard]] bool GuardWouldPass(std::uint32_t moreStack, std::size_t moreBlocks) const {
-    return reservedStack_ + moreStack <= kMostReservedStack &&
-           freeCount_ >= kLeastFreeBlocks + moreBlocks;
   }
 
   // Fails the derivation for a text that would pass 255 characters, or for
@@ -94,24 +97,27 @@ class Budget {
   }
 
   // Bytes of the stack budget still unreserved, and bytes of the pool in
-  // free blocks.
+  // blocks that nothing charges.
   [[nodiscard]] std::uint16_t FreeStack() const {
     return reservedStack_ >= kStackBytes ? 0
                                          : static_cast<std::uint16_t>(kStackBytes - reservedStack_);
   }
-  [[nodiscard]] std::int32_t FreeHeap() const {
-    return static_cast<std::int32_t>(freeCount_) * kScratchBlockBytes;
-  }
+  [[nodiscard]] std::int32_t FreeHeap() const { return freeBlocks_ * kScratchBlockBytes; }
   [[nodiscard]] std::uint32_t ReservedStack() const { return reservedStack_; }
+  // Blocks of the pool that hold texts now; never more than are charged.
+  [[nodiscard]] std::size_t PoolBlocksInUse() const { return takenBlocks_; }
 
  private:
   friend class StackCharge;
+  template <Cost kCost>
+  friend class Charge;
+  template <Cost kCost>
+  friend class PassedLevels;
   template <std::size_t kCount>
   friend class ScratchTexts;
-  friend class HeldBlocks;
+  friend class ScratchString;
 
   static_assert(kBlockCount < 0xFFFF);
-  static constexpr std::size_t kSpareCount = 8;
 
   // A block is raw storage until it is first taken, so the pages of blocks
   // that no derivation has needed stay out of memory.
@@ -120,29 +126,48 @@ class Budget {
     [[nodiscard]] ExprString& Text() { return *std::launder(reinterpret_cast<ExprString*>(bytes)); }
   };
 
+  void ChargeStack(std::uint32_t bytes) { reservedStack_ += bytes; }
+  void ReleaseStack(std::uint32_t bytes) { reservedStack_ -= bytes; }
+  // A level's blocks are counted after its guard, which leaves room for
+  // them when it passes: the count goes below zero only in a derivation
+  // that has failed.
+  void ChargeBlocks(std::int32_t count) { freeBlocks_ -= count; }
+  void ReleaseBlocks(std::int32_t count) { freeBlocks_ += count; }
+  // One block beyond a level's row, counted and taken together: the pool
+  // holds no more texts than are counted, so it has room when the count
+  // does. A spare block, failing the derivation, when the count has none.
+  Block* TakeCountedBlock() {
+    Block* block = &spareBlock_;
+    if (freeBlocks_ <= 0) {
+      Fail(Shortage::kHeap);
+    } else {
+      --freeBlocks_;
+      block = &blocks_[takenBlocks_++];
+    }
+    ::new (block->bytes) ExprString;
+    return block;
+  }
+  void GiveBackCountedBlock(const Block* block) {
+    if (block == &spareBlock_) return;
+    --takenBlocks_;
+    ++freeBlocks_;
+  }
+
   // Blocks are handed out as a stack: their holders are locals of the
   // rules, so they give them back in the reverse order of taking. `count`
-  // blocks from the returned one on are taken, all empty; when the pool is
-  // short they are spare blocks.
-  Block* TakeBlocks(std::size_t count) {
-    Block* const first = HoldBlocks(count);
+  // blocks from the returned one on are taken, all empty. Only a level whose
+  // guard has passed takes them, for the texts its charge has counted: the
+  // pool holds no more texts than are counted, and the guard left room for
+  // them in the count. Out of line: the recursion's frame inlines every
+  // level, and working out the blocks there cost it a spill on s390x.
+  [[gnu::noinline]] Block* TakeBlocks(std::size_t count) {
+    Block* const first = &blocks_[takenBlocks_];
+    takenBlocks_ += count;
     // not ExprString(): that zeroes all 256 bytes
     for (std::size_t k = 0; k < count; ++k) ::new (first[k].bytes) ExprString;
     return first;
   }
-  // The same for blocks that are counted as taken but never written.
-  Block* HoldBlocks(std::size_t count) {
-    if (freeCount_ < count) {
-      Fail(Shortage::kHeap);
-      return spareBlocks_.data();
-    }
-    Block* const first = &blocks_[kBlockCount - freeCount_];
-    freeCount_ -= count;
-    return first;
-  }
-  void GiveBackBlocks(const Block* first, std::size_t count) {
-    if (first != spareBlocks_.data()) freeCount_ += count;
-  }
+  void GiveBackBlocks(std::size_t count) { takenBlocks_ -= count; }
 
   void Fail(Shortage cause) {
     if (!failed_) firstShortage_ = cause;
@@ -156,43 +181,89 @@ class Budget {
   Shortage firstShortage_ = Shortage::kNone;
   // Bytes of the stack budget reserved by the guarded routines now running.
   std::uint32_t reservedStack_ = 0;
-  // The pool: the blocks below kBlockCount - freeCount_ are taken. Held
-  // inline, so that a budget is 1 MiB: it belongs on the heap.
+  // Blocks that no charge counts; the guard reads them.
+  std::int32_t freeBlocks_ = kBlockCount;
+  // The pool: the blocks below takenBlocks_ hold texts. Held inline, so
+  // that a budget is 1 MiB: it belongs on the heap.
   std::array<Block, kBlockCount> blocks_;
-  std::size_t freeCount_ = kBlockCount;
-  // Handed out when the pool is short; their contents are never used.
-  std::array<Block, kSpareCount> spareBlocks_;
+  std::size_t takenBlocks_ = 0;
+  // Handed out when no block is left to count; its contents are never used.
+  Block spareBlock_;
 };
 
-// Reserves `bytes` of the stack budget for the lifetime of a guarded
-// routine's frame. The charges themselves are listed in stack_charges.h.
+// Charges a level's or a routine's row of the cost model for the lifetime
+// of its frame, at its entry: the frame, then the guard, then the blocks.
+// The routine goes on only when Passed(); when the guard failed, the
+// blocks it counts are read by nothing before they are given back.
+template <Cost kCost>
+class Charge {
+ public:
+  explicit Charge(Budget& budget) : budget_(budget) {
+    budget_.ChargeStack(kCost.stackBytes);
+    budget_.CheckResources();
+    budget_.ChargeBlocks(kCost.blocks);
+  }
+  ~Charge() {
+    budget_.ReleaseBlocks(kCost.blocks);
+    budget_.ReleaseStack(kCost.stackBytes);
+  }
+  Charge(const Charge&) = delete;
+  Charge& operator=(const Charge&) = delete;
+
+  [[nodiscard]] bool Passed() const { return !budget_.Failed(); }
+
+ private:
+  Budget& budget_;
+};
+
+// The rows of levels that a fast path passes without running them, charged
+// while the work below them runs, as the levels would hold them. The fast
+// path has asked the model that their guards would pass.
+template <Cost kCost>
+class PassedLevels {
+ public:
+  explicit PassedLevels(Budget& budget) : budget_(budget) {
+    budget_.ChargeStack(kCost.stackBytes);
+    budget_.ChargeBlocks(kCost.blocks);
+  }
+  ~PassedLevels() {
+    budget_.ReleaseBlocks(kCost.blocks);
+    budget_.ReleaseStack(kCost.stackBytes);
+  }
+  PassedLevels(const PassedLevels&) = delete;
+  PassedLevels& operator=(const PassedLevels&) = delete;
+
+ private:
+  Budget& budget_;
+};
+
+// Reserves `bytes` of the stack budget for the holder's lifetime, as the
+// frames of a caller would: for the tests and tools that starve the guard.
 class StackCharge {
  public:
-  StackCharge(Budget& budget, std::uint16_t bytes) : budget_(budget), bytes_(bytes) {
-    budget_.reservedStack_ += bytes;
+  StackCharge(Budget& budget, std::uint32_t bytes) : budget_(budget), bytes_(bytes) {
+    budget_.ChargeStack(bytes);
   }
-  ~StackCharge() { budget_.reservedStack_ -= bytes_; }
+  ~StackCharge() { budget_.ReleaseStack(bytes_); }
   StackCharge(const StackCharge&) = delete;
   StackCharge& operator=(const StackCharge&) = delete;
 
  private:
   Budget& budget_;
-  std::uint16_t bytes_;
+  std::uint32_t bytes_;
 };
 
 // Scratch blocks of the pool used as texts, held for the lifetime of the
-// holder and empty when taken. Holders must end in the reverse order of
-// their making, as locals do. Taken only after a guard has passed, so the
-// pool never runs dry in practice; if it does, the derivation fails and the
-// holder writes into spare blocks whose contents are never used. A holder
-// keeps only the budget and its first block, reached without a test: the
-// frames of the recursion hold many of them, and stay small.
+// holder and empty when taken: the texts of a level, made once its charge
+// has passed the guard and counted them. Holders must end in the reverse
+// order of their making, as locals do. A holder keeps only the budget and
+// its first block, reached without a test: the frames of the recursion
+// hold many of them, and stay small.
 template <std::size_t kCount>
 class ScratchTexts {
  public:
-  static_assert(kCount <= Budget::kSpareCount);
   explicit ScratchTexts(Budget& budget) : budget_(budget), first_(budget.TakeBlocks(kCount)) {}
-  ~ScratchTexts() { budget_.GiveBackBlocks(first_, kCount); }
+  ~ScratchTexts() { budget_.GiveBackBlocks(kCount); }
   ScratchTexts(const ScratchTexts&) = delete;
   ScratchTexts& operator=(const ScratchTexts&) = delete;
 
@@ -203,32 +274,23 @@ class ScratchTexts {
   Budget::Block* first_;
 };
 
-// Blocks of the pool taken for the lifetime of the holder and never used:
-// what the frames of rule levels that a fast path skips would have taken, so
-// that every guard below sees the pool as it would have.
-class HeldBlocks {
+// One block held as a text beyond a level's row (a join's), counted and
+// taken together; with no block left, the derivation fails and the text is
+// a spare block.
+class ScratchString {
  public:
-  HeldBlocks(Budget& budget, std::size_t count)
-      : budget_(budget), count_(count), first_(budget.HoldBlocks(count)) {}
-  ~HeldBlocks() { budget_.GiveBackBlocks(first_, count_); }
-  HeldBlocks(const HeldBlocks&) = delete;
-  HeldBlocks& operator=(const HeldBlocks&) = delete;
+  static_assert(cost_model::kJoinText.blocks == 1);
+  explicit ScratchString(Budget& budget) : budget_(budget), block_(budget.TakeCountedBlock()) {}
+  ~ScratchString() { budget_.GiveBackCountedBlock(block_); }
+  ScratchString(const ScratchString&) = delete;
+  ScratchString& operator=(const ScratchString&) = delete;
+
+  ExprString& operator*() const { return block_->Text(); }
+  ExprString* operator->() const { return &block_->Text(); }
 
  private:
   Budget& budget_;
-  std::size_t count_;
-  const Budget::Block* first_;
-};
-
-// One such block.
-class ScratchString {
- public:
-  explicit ScratchString(Budget& budget) : texts_(budget) {}
-  ExprString& operator*() const { return texts_[0]; }
-  ExprString* operator->() const { return &texts_[0]; }
-
- private:
-  ScratchTexts<1> texts_;
+  Budget::Block* block_;
 };
 
 }  // namespace derive

@@ -40,28 +40,72 @@ inline constexpr std::uint16_t kTextUtility = kLink + kHandle + kPosition;
 
 namespace derive {
 
+// The cost model: what a level or a routine holds while it runs, its frame
+// charged to the stack budget and its scratch blocks counted against the
+// pool's size. The guard asks it whether the budget affords what is held;
+// a fast path asks it what the work it skips would have held.
+struct Cost {
+  std::uint32_t stackBytes = 0;
+  std::uint32_t blocks = 0;
+};
+
+[[nodiscard]] constexpr Cost operator+(Cost a, Cost b) {
+  return {a.stackBytes + b.stackBytes, a.blocks + b.blocks};
+}
+
 // The rule levels, each of whose cost is one row of kLevelCosts.
 enum class Level : std::uint8_t { kSum, kProduct, kQuotient, kFactor, kCount };
-
-// What a level holds while it runs: the stack it charges and the scratch
-// blocks it takes once its guard has passed.
-struct LevelCost {
-  std::uint16_t stackBytes = 0;
-  std::uint8_t blocks = 0;
-};
 
 // The sum level's six texts: the current term and its derivative, the
 // factor level's inner derivative and argument, a power's base and exponent.
 // A product or quotient holds its operands and their derivatives.
-inline constexpr std::array<LevelCost, static_cast<std::size_t>(Level::kCount)> kLevelCosts = {{
+inline constexpr std::array<Cost, static_cast<std::size_t>(Level::kCount)> kLevelCosts = {{
     {stack_charges::kDiffSum, 6},
     {stack_charges::kDiffProduct, 4},
     {stack_charges::kDiffQuotient, 4},
     {stack_charges::kDiffFactor, 0},
 }};
 
-[[nodiscard]] constexpr LevelCost CostOf(Level level) {
+[[nodiscard]] constexpr Cost CostOf(Level level) {
   return kLevelCosts[static_cast<std::size_t>(level)];
 }
+
+namespace cost_model {
+
+// The routines below the levels hold a frame and no block; a join holds a
+// scratch text of its own beyond its level's row.
+inline constexpr Cost kScanner = {stack_charges::kScanner, 0};
+inline constexpr Cost kGroupSkip = {stack_charges::kGroupSkip, 0};
+inline constexpr Cost kPredicate = {stack_charges::kPredicate, 0};
+inline constexpr Cost kTextUtility = {stack_charges::kTextUtility, 0};
+inline constexpr Cost kJoinText = {0, 1};
+
+// What a level's guard sees of the level: its frame; its blocks are
+// counted once the guard has passed.
+[[nodiscard]] constexpr Cost AtGuard(Level level) { return {CostOf(level).stackBytes, 0}; }
+
+// A scan from position 1 whose groups nest `groups` deep: its frame and a
+// group skip's for each level of nesting.
+[[nodiscard]] constexpr Cost Scan(std::uint32_t groups) {
+  return {kScanner.stackBytes + groups * kGroupSkip.stackBytes, 0};
+}
+// A predicate's scan of a text of up to `groups` nested groups.
+[[nodiscard]] constexpr Cost PredicateScan(std::uint32_t groups) {
+  return kPredicate + Scan(groups);
+}
+
+// A term with no top-level '*' or '/' passes the product and quotient
+// levels, each splitting nothing, to the factor level: what those three
+// hold while the factor level runs.
+inline constexpr Cost kPlainFactorLevels =
+    CostOf(Level::kProduct) + CostOf(Level::kQuotient) + CostOf(Level::kFactor);
+// The deepest point of that pass: the factor level's scan for '^'.
+[[nodiscard]] constexpr Cost PlainFactorPass(std::uint32_t groups) {
+  return kPlainFactorLevels + Scan(groups);
+}
+// x alone, from the sum level's entry: the sum level and x's plain pass.
+inline constexpr Cost kVariablePass = CostOf(Level::kSum) + PlainFactorPass(0);
+
+}  // namespace cost_model
 
 }  // namespace derive

@@ -156,21 +156,21 @@ bool NormalizeSigns(ExprString& s) { return NormalizeJoinedSigns(s, true); }
 }
 
 void StripEnclosingPairs(Budget& budget, ExprString& s) {
-  const StackCharge charge(budget, stack_charges::kTextUtility);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kTextUtility> charge(budget);
+  if (!charge.Passed()) return;
   const std::string_view inner = WithoutEnclosingPairs(s.View());
   if (inner.size() != s.Length()) (void)s.Assign(inner);
 }
 
 void StripEnclosingPairs(Budget& budget, std::string_view& s) {
-  const StackCharge charge(budget, stack_charges::kTextUtility);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kTextUtility> charge(budget);
+  if (!charge.Passed()) return;
   s = WithoutEnclosingPairs(s);
 }
 
 void Parenthesize(Budget& budget, ExprString& s) {
-  const StackCharge charge(budget, stack_charges::kTextUtility);
-  if (!budget.GuardPasses()) return;
+  const Charge<cost_model::kTextUtility> charge(budget);
+  if (!charge.Passed()) return;
   StripOuterParens(budget, s);
   budget.RequireFit(s.Insert("(", 1));
   budget.RequireFit(s.Append(')'));

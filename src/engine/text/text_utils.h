@@ -25,15 +25,15 @@ void TidyNumber(ExprString& s);
 void StripEnclosingPairs(Budget& budget, ExprString& s);
 // The same for a text read in place: the view narrows.
 void StripEnclosingPairs(Budget& budget, std::string_view& s);
-// Most texts do not begin with '(': when the guard on entry would pass,
-// such a text is left as it is without the routine's frame.
+// Most texts do not begin with '(': when the budget affords the routine's
+// frame, such a text is left as it is without it.
 [[gnu::always_inline]] inline void StripOuterParens(Budget& budget, ExprString& s) {
-  if (s.First() == '(' || !budget.GuardWouldPass(stack_charges::kTextUtility, 0)) {
+  if (s.First() == '(' || !budget.Affords(cost_model::kTextUtility)) {
     StripEnclosingPairs(budget, s);
   }
 }
 inline void StripOuterParens(Budget& budget, std::string_view& s) {
-  if ((!s.empty() && s.front() == '(') || !budget.GuardWouldPass(stack_charges::kTextUtility, 0)) {
+  if ((!s.empty() && s.front() == '(') || !budget.Affords(cost_model::kTextUtility)) {
     StripEnclosingPairs(budget, s);
   }
 }
