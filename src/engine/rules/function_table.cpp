@@ -30,7 +30,9 @@ constexpr Finder kFinder(kNames);
 constexpr std::array<FunctionRule, kFunctionCount> kFunctionRules =
     CompileRules(std::make_index_sequence<kFunctionCount>());
 
-const FunctionRule* FindFunction(std::string_view factor) {
+// Out of line: inlined into the factor level, the search's locals would
+// widen a frame that every nested level repeats.
+[[gnu::noinline]] const FunctionRule* FindFunction(std::string_view factor) {
   const std::size_t row = kFinder.Find(factor);
   return row == Finder::kNotFound ? nullptr : &kFunctionRules[row];
 }
