@@ -115,6 +115,8 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given);
 // it is where its operands are the base and exponent, with no node made.
 Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written = nullptr);
 Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
+Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent);
+Maybe ExponentialOfSum(Arena& arena, const Expr& e, const Expr& exponent);
 
 // A canonical sum as a number times a sum whose numbers have no common
 // factor and whose first term has no minus: 2*x+2 is 2 and x+1, 1-x is
@@ -613,6 +615,26 @@ Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent) {
   return CanonicalPower(arena, (*logarithm)->operands[0], *power);
 }
 
+// e^(c*ln(u)+v) is u^c*e^v, as e^(c*ln(u)) is u^c, wherever the left side
+// is defined: kept together, e^(ln(u)-1) would be written e^ln(u)/e, which
+// reads back as u/e. Nothing when no term of the sum is such a logarithm.
+Maybe ExponentialOfSum(Arena& arena, const Expr& e, const Expr& exponent) {
+  ExprList factors(arena);
+  ExprList rest(arena);
+  for (const Expr& term : exponent->operands) {
+    if (const Maybe power = PowerOfLogarithm(arena, term)) {
+      factors.push_back(*power);
+    } else {
+      rest.push_back(term);
+    }
+  }
+  if (factors.empty()) return std::nullopt;
+  const Maybe remaining = rest.empty() ? Maybe(Zero()) : CanonicalSum(arena, rest);
+  if (!remaining) return std::nullopt;
+  factors.push_back(MakePower(arena, e, *remaining));
+  return CanonicalProduct(arena, factors);
+}
+
 // A number to a canonical power: folded when the power is whole, 0 for 0
 // to a positive power, and (1/q)^u is q^(-u), which people read at once.
 Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
@@ -661,6 +683,9 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   // e^ln(u) is u, e^(c*ln(u)) is u^c, wherever the left side is defined.
   if (base->kind == Kind::kSymbol && NameIs(base->name, "e")) {
     if (Maybe power = PowerOfLogarithm(arena, exponent)) return power;
+    if (exponent->kind == Kind::kSum) {
+      if (Maybe power = ExponentialOfSum(arena, base, exponent)) return power;
+    }
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   // abs(u)^2 is u^2.

@@ -326,6 +326,9 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       "(x)/x/(x-.5)^.5",
       // ... and beside a power of it with an exponent that is no number
       "-x^x/(s/789+2))-x^x+x",
+      // e^(ln(x)-1) kept whole, written e^ln(x)/e, which reads back as x/e
+      "x^(e^(2*lnl-l-lnx)-e^e^(-1*(1.-lnx)))",
+      "e^(lnx-1)",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
