@@ -6,6 +6,7 @@
 #include <new>
 
 #include "small_vector.h"
+#include "text/characters.h"
 
 namespace derive::simplify {
 
@@ -106,6 +107,17 @@ Lay LayFunction(Arena& arena, std::string_view name, Lay argument) {
 }
 
 Lay LayRoot(Arena& arena, Lay radicand) { return MakeOne(arena, Shape::kRoot, radicand); }
+
+Lay LayApplication(Arena& arena, std::string_view name, Lay argument) {
+  if (NameIs(name, NameOf(FunctionId::kAbs))) return LayAbsolute(arena, argument);
+  if (NameIs(name, NameOf(FunctionId::kSqrt))) return LayRoot(arena, argument);
+  return LayFunction(arena, name, argument);
+}
+
+Lay LayName(Arena& arena, std::string_view name) {
+  if (IsDigit(name.front()) || name.front() == '.') return LayNumber(arena, name);
+  return LaySymbol(arena, name);
+}
 
 Lay LayAbsolute(Arena& arena, Lay argument) { return MakeOne(arena, Shape::kAbsolute, argument); }
 

@@ -46,6 +46,11 @@ using Lay = const Layout*;
 [[nodiscard]] Lay LayWhole(Arena& arena, std::int64_t value);  // value >= 0
 [[nodiscard]] Lay LaySymbol(Arena& arena, std::string_view name);
 [[nodiscard]] Lay LayFunction(Arena& arena, std::string_view name, Lay argument);
+// A function of derive's by its name: abs and sqrt have shapes of their own.
+[[nodiscard]] Lay LayApplication(Arena& arena, std::string_view name, Lay argument);
+// A symbol's name, or the digits of a number too large for the fractions,
+// kept as written.
+[[nodiscard]] Lay LayName(Arena& arena, std::string_view name);
 [[nodiscard]] Lay LayRoot(Arena& arena, Lay radicand);
 [[nodiscard]] Lay LayAbsolute(Arena& arena, Lay argument);
 // A base that is not an atom is bracketed: (x+1)^2, (-x)^2, (2*x)^3, (3/4)^x.

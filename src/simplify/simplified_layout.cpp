@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "small_vector.h"
-#include "text/characters.h"
 #include "text_writer.h"
 #include "written_terms.h"
 
@@ -472,23 +471,14 @@ Lay SumLayout(Arena& arena, const Expr& e) {
   return LaySum(arena, laid, minus);
 }
 
-Lay FunctionLayout(Arena& arena, const Expr& e) {
-  const Lay argument = LayoutOf(arena, e->operands[0]);
-  if (NameIs(e->name, NameOf(FunctionId::kAbs))) return LayAbsolute(arena, argument);
-  if (NameIs(e->name, NameOf(FunctionId::kSqrt))) return LayRoot(arena, argument);
-  return LayFunction(arena, e->name, argument);
-}
-
 Lay UnkeptLayoutOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
       return NumberLayout(arena, e->number);
     case Kind::kSymbol:
-      // a number too large for the fractions, as written
-      if (IsDigit(e->name.front()) || e->name.front() == '.') return LayNumber(arena, e->name);
-      return LaySymbol(arena, e->name);
+      return LayName(arena, e->name);
     case Kind::kFunction:
-      return FunctionLayout(arena, e);
+      return LayApplication(arena, e->name, LayoutOf(arena, e->operands[0]));
     case Kind::kPower:
       if (GoesBelow(e) || ExponentWithoutMinusOne(e))
         return ProductLayout(arena, Rational(1), {&e, 1});

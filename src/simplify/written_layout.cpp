@@ -2,7 +2,6 @@
 
 #include "layout.h"
 #include "small_vector.h"
-#include "text/characters.h"
 
 // The arrangement of a derivative as the engine wrote it: nothing is
 // reordered or folded, so that its LaTeX can be held against its text term
@@ -57,23 +56,14 @@ Lay ProductWritten(Arena& arena, const Expr& e) {
   return LayProduct(arena, parts);
 }
 
-Lay FunctionWritten(Arena& arena, const Expr& e) {
-  const Lay argument = Written(arena, e->operands[0]);
-  if (NameIs(e->name, NameOf(FunctionId::kAbs))) return LayAbsolute(arena, argument);
-  if (NameIs(e->name, NameOf(FunctionId::kSqrt))) return LayRoot(arena, argument);
-  return LayFunction(arena, e->name, argument);
-}
-
 Lay Written(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
       return NumberWritten(arena, e);
     case Kind::kSymbol:
-      // a number too large for the fractions, as written
-      if (IsDigit(e->name.front()) || e->name.front() == '.') return LayNumber(arena, e->name);
-      return LaySymbol(arena, e->name);
+      return LayName(arena, e->name);
     case Kind::kFunction:
-      return FunctionWritten(arena, e);
+      return LayApplication(arena, e->name, Written(arena, e->operands[0]));
     case Kind::kPower:
       if (IsDivisor(e))
         return LayFraction(arena, LayWhole(arena, 1), Written(arena, e->operands[0]));
