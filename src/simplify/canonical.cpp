@@ -765,6 +765,9 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       // sqrt(u) is u^(1/2), so that it meets the other powers of u.
       if (NameIs(e->name, NameOf(FunctionId::kSqrt)))
         return CanonicalPower(arena, *argument, MakeNumber(arena, *Rational::Of(1, 2)));
+      // ln(0) has no value, as 1/0 has none: e^(-2*ln(0)) would be kept,
+      // written 1/e^(2*ln(0)), and read back as 1/0.
+      if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument, 0)) return std::nullopt;
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
           (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {

@@ -329,6 +329,8 @@ TEST(Simplify, FuzzFindingsReadBackAsTheirOwnSimplifiedForm) {
       // e^(ln(x)-1) kept whole, written e^ln(x)/e, which reads back as x/e
       "x^(e^(2*lnl-l-lnx)-e^e^(-1*(1.-lnx)))",
       "e^(lnx-1)",
+      // e^(-2*ln(0)) kept, as 0^-2 is none, written 1/e^(2*ln(0)): 1/0
+      "x^(e^l-1*-e^(-(2*ln0)))",
   };
   for (const std::string& input : inputs) {
     ExpectFixedPoint(input, input);
