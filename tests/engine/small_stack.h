@@ -38,4 +38,16 @@ inline std::size_t SmallStackBytes() {
   return bytes;
 }
 
+// Runs `work(argument)` on a thread of the small stack and waits for it;
+// false when the thread could not be made.
+[[nodiscard]] inline bool RunOnSmallStack(void* (*work)(void*), void* argument) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool made = pthread_attr_setstacksize(&attributes, SmallStackBytes()) == 0 &&
+                    pthread_create(&thread, &attributes, work, argument) == 0;
+  pthread_attr_destroy(&attributes);
+  return made && pthread_join(thread, nullptr) == 0;
+}
+
 }  // namespace derive

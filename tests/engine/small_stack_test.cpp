@@ -82,13 +82,7 @@ TEST(SmallStack, TheDeepestInputsDeriveAlikeOnASmallThreadStack) {
   onMain.DeriveAll();
 
   DeepRun onSmall{&inputs, {}, {}};
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, SmallStackBytes()), 0);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attributes, DeriveOnThread, &onSmall), 0);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-  pthread_attr_destroy(&attributes);
+  ASSERT_TRUE(RunOnSmallStack(DeriveOnThread, &onSmall));
 
   ASSERT_EQ(onSmall.byEngine.size(), inputs.size());
   std::size_t failures = 0;

@@ -216,13 +216,7 @@ TEST_F(StackSearch, TheDeepestInputFoundFitsTheSmallStack) {
   EXPECT_LE(worst.bytes, room) << worst.input;
   // And on a thread of the small stack itself, it derives as on this one.
   DeriveRun small{worst.input, {}};
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, SmallStackBytes()), 0);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attributes, DeriveOne, &small), 0);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-  pthread_attr_destroy(&attributes);
+  ASSERT_TRUE(RunOnSmallStack(DeriveOne, &small));
   Engine engine;
   const Derivation here = engine.Derive(std::string_view(worst.input));
   EXPECT_EQ(small.derivation.failed, here.failed);
