@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "catalog/characters.h"
 #include "catalog/functions.h"
-#include "text/characters.h"
 
 namespace derive::simplify {
 

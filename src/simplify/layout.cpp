@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "catalog/characters.h"
 #include "small_vector.h"
-#include "text/characters.h"
 
 namespace derive::simplify {
 

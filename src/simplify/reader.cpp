@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rules/function_table.h"
+#include "catalog/characters.h"
+#include "catalog/function_names.h"
 #include "small_vector.h"
-#include "text/characters.h"
 
 namespace derive::simplify {
 
@@ -117,11 +117,14 @@ class Reader {
       return Variable();
     }
     if (!IsLetter(c)) return nullptr;
-    if (const FunctionRule* rule = MayNameFunction() ? FindFunction(text_.substr(pos_)) : nullptr) {
-      pos_ += rule->name.size();
+    const std::size_t row =
+        MayNameFunction() ? catalog::FindFunctionRow(text_.substr(pos_)) : catalog::kFunctionCount;
+    if (row != catalog::kFunctionCount) {
+      const std::string_view name = catalog::kFunctions[row].name;
+      pos_ += name.size();
       const Expr argument = ReadPrimary();
       if (argument == nullptr) return nullptr;
-      return Shared(start, MakeFunction(arena_, rule->name, argument));
+      return Shared(start, MakeFunction(arena_, name, argument));
     }
     while (IsLetter(Peek()) && Peek() != 'x') ++pos_;
     return MakeSymbol(arena_, text_.substr(start, pos_ - start));

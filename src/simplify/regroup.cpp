@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "text/characters.h"
+#include "catalog/characters.h"
 
 namespace derive::simplify {
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "case_table.h"
+#include "catalog/name_finder.h"
 #include "rules/function_table.h"
-#include "rules/name_finder.h"
 
 namespace derive {
 namespace {

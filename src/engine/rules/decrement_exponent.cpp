@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "text/characters.h"
+#include "catalog/characters.h"
 #include "text/text_utils.h"
 
 namespace derive {

@@ -1,9 +1,9 @@
+#include "catalog/characters.h"
 #include "rules/function_table.h"
 #include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/unknown_piece.h"
 #include "rules/wrapping.h"
-#include "text/characters.h"
 
 namespace derive {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "rules/name_finder.h"
+#include "catalog/function_names.h"
 
 namespace derive {
 
@@ -16,15 +16,6 @@ consteval std::array<FunctionRule, kFunctionCount> CompileRules(
                         catalog::kFunctions[I].keepsArgumentParens}...}};
 }
 
-constexpr std::array<std::string_view, kFunctionCount> kNames = [] {
-  std::array<std::string_view, kFunctionCount> names{};
-  for (std::size_t i = 0; i < kFunctionCount; ++i) names[i] = catalog::kFunctions[i].name;
-  return names;
-}();
-
-using Finder = NameFinder<kFunctionCount>;
-constexpr Finder kFinder(kNames);
-
 }  // namespace
 
 constexpr std::array<FunctionRule, kFunctionCount> kFunctionRules =
@@ -33,8 +24,8 @@ constexpr std::array<FunctionRule, kFunctionCount> kFunctionRules =
 // Out of line: inlined into the factor level, the search's locals would
 // widen a frame that every nested level repeats.
 [[gnu::noinline]] const FunctionRule* FindFunction(std::string_view factor) {
-  const std::size_t row = kFinder.Find(factor);
-  return row == Finder::kNotFound ? nullptr : &kFunctionRules[row];
+  const std::size_t row = catalog::FindFunctionRow(factor);
+  return row == kFunctionCount ? nullptr : &kFunctionRules[row];
 }
 
 }  // namespace derive

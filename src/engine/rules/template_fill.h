@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "catalog/characters.h"
 #include "derive/expr_string.h"
-#include "text/characters.h"
 #include "text/resource_guard.h"
 
 namespace derive {

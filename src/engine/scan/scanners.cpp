@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/characters.h"
+#include "catalog/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 

@@ -7,8 +7,8 @@
 
 #include "text/vector_path.h"
 
+#include "catalog/characters.h"
 #include "derive/expr_string.h"
-#include "text/characters.h"
 
 // Searches of short texts, eight characters at a time: each step loads a
 // 64-bit word and compares all its bytes at once. Only whole words inside

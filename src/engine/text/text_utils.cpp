@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "catalog/characters.h"
 #include "text/byte_search.h"
-#include "text/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "catalog/characters.h"
 #include "derive/expr_string.h"
 #include "text/byte_search.h"
-#include "text/characters.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
