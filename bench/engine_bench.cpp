@@ -69,14 +69,14 @@ benchmark::Counter PerItem(std::size_t items) {
 
 void BM_DeriveCorpus(benchmark::State& state) {
   const std::vector<ExprString>& lines = TheCorpus().lines;
+  derive::Engine engine;
   std::size_t failures = 0;
   for (auto _ : state) {
     failures = 0;
     for (const ExprString& line : lines) {
-      bool failed = false;
-      ExprString derivative = derive::DeriveExpression(line, failed);
-      benchmark::DoNotOptimize(derivative);
-      failures += failed ? 1 : 0;
+      derive::Derivation derivation = engine.Derive(line);
+      benchmark::DoNotOptimize(derivation);
+      failures += derivation.failed ? 1 : 0;
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
@@ -93,7 +93,7 @@ class SilentObserver final : public derive::DerivationObserver {
  public:
   void BeginPiece(std::string_view piece) override { benchmark::DoNotOptimize(piece); }
   void ApplyRule(const derive::AppliedRule& applied) override { benchmark::DoNotOptimize(applied); }
-  void TakeShortcut(std::uint8_t row) override { benchmark::DoNotOptimize(row); }
+  void TakeShortcut(std::uint8_t shortcut) override { benchmark::DoNotOptimize(shortcut); }
   void DropTerm() override {}
   void EndPiece(std::string_view derivative, derive::FailureCause /*failure*/) override {
     benchmark::DoNotOptimize(derivative);
@@ -125,13 +125,13 @@ void BM_DeriveCorpusSpread(benchmark::State& state) {
   constexpr int kBatch = 8;
   const std::vector<ExprString>& lines = TheCorpus().lines;
   std::vector<double> totalNs(lines.size(), 0.0);
+  derive::Engine engine;
   for (auto _ : state) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const auto start = std::chrono::steady_clock::now();
       for (int k = 0; k < kBatch; ++k) {
-        bool failed = false;
-        ExprString derivative = derive::DeriveExpression(lines[i], failed);
-        benchmark::DoNotOptimize(derivative);
+        derive::Derivation derivation = engine.Derive(lines[i]);
+        benchmark::DoNotOptimize(derivation);
       }
       const auto stop = std::chrono::steady_clock::now();
       totalNs[i] += std::chrono::duration<double, std::nano>(stop - start).count();
@@ -177,10 +177,12 @@ void DeriveFamilyMember(benchmark::State& state, const std::string& input, bool 
     return;
   }
   const ExprString expression(input);
+  derive::Engine engine;
   bool failed = false;
   for (auto _ : state) {
-    ExprString derivative = derive::DeriveExpression(expression, failed);
-    benchmark::DoNotOptimize(derivative);
+    derive::Derivation derivation = engine.Derive(expression);
+    failed = derivation.failed;
+    benchmark::DoNotOptimize(derivation);
   }
   if (failed != mustFail) {
     state.SkipWithError(mustFail ? "the derivation was expected to fail" : "the derivation failed");

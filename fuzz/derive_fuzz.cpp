@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,16 +44,22 @@ std::string FailingInput() {
   return text;
 }
 
-// The one engine of the whole run: what a call leaves behind would show in
-// the next.
-derive::Engine& FuzzEngine() {
+// The one engine of the whole run, seen from inside: what a call leaves
+// behind would show in the next.
+derive::EngineState& FuzzEngine() {
+  static const auto state = std::make_unique<derive::EngineState>();
+  return *state;
+}
+
+// The console's engine, also for the whole run.
+derive::Engine& ConsoleEngine() {
   static derive::Engine engine;
   return engine;
 }
 
 // Every scratch block is back in the pool and the stack budget is whole.
 void RequireBudgetWhole() {
-  const derive::Budget& budget = derive::StateOf(FuzzEngine()).differentiator.Resources();
+  const derive::Budget& budget = FuzzEngine().differentiator.Resources();
   Require(budget.FreeHeap() == derive::kHeapBytes, "every scratch block is back in the pool");
   Require(budget.FreeStack() == derive::kStackBytes, "the stack budget is whole again");
 }
@@ -67,7 +74,7 @@ struct Derived {
 // text's derivative.
 void CheckObserved(std::string_view input, const derive::Derivation& plain) {
   derive::console::StepTree tree;
-  const derive::Derivation observed = FuzzEngine().Derive(input, tree);
+  const derive::Derivation observed = derive::DeriveOn(FuzzEngine(), input, tree);
   Require(observed.failed == plain.failed && observed.cause == plain.cause &&
               observed.text == plain.text && observed.noRule == plain.noRule &&
               observed.unknownPiece == plain.unknownPiece,
@@ -88,7 +95,7 @@ void CheckObserved(std::string_view input, const derive::Derivation& plain) {
 }
 
 Derived Derive(std::string_view input) {
-  const derive::Derivation derivation = FuzzEngine().Derive(input);
+  const derive::Derivation derivation = derive::DeriveOn(FuzzEngine(), input);
   CheckObserved(input, derivation);
   const bool failed = derivation.failed;
   const derive::ExprString& result = derivation.text;
@@ -98,7 +105,7 @@ Derived Derive(std::string_view input) {
   Require(!derivation.noRule || !derivation.unknownPiece.Empty(),
           "a piece without a rule is named");
   RequireBudgetWhole();
-  // The calling thread's engine gives the same.
+  // An engine made for the call gives the same.
   bool threadFailed = false;
   const derive::ExprString threadResult =
       derive::DeriveExpression(derive::ExprString(input), threadFailed);
@@ -110,11 +117,10 @@ std::string RunConsole(std::string_view input, std::size_t maxRead, bool steps =
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
   derive::console::DialogueSettings settings;
-  settings.engine = &FuzzEngine();
+  settings.engine = &ConsoleEngine();
   settings.form.steps = steps;
   Require(derive::console::RunDerivationLoop(source, sink, settings) == 0,
           "the loop exits with code 0");
-  RequireBudgetWhole();
   return sink.Contents();
 }
 

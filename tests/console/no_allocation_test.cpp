@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -155,25 +156,30 @@ void PrintTo(const DeriveCase& c, std::ostream* out) { *out << c.name << ": \"" 
 
 class NoAllocation : public ::testing::TestWithParam<DeriveCase> {
  protected:
-  // Whatever the engine sets up on first use is set up here.
+  // The engine takes its pool when it is made; whatever else it sets up on
+  // first use is set up here.
   static void SetUpTestSuite() {
+    engine_ = std::make_unique<Engine>();
     for (const char* input : {"x*sin(x)", "x^2.5", "(x+1)/lnx"}) {
-      bool failed = false;
-      static_cast<void>(DeriveExpression(ExprString(input), failed));
+      static_cast<void>(engine_->Derive(ExprString(input)));
     }
   }
+  static void TearDownTestSuite() { engine_.reset(); }
+
+  static std::unique_ptr<Engine> engine_;
 };
+
+std::unique_ptr<Engine> NoAllocation::engine_;
 
 TEST_P(NoAllocation, Derivation) {
   const DeriveCase& c = GetParam();
   const ExprString input(c.input);
   ASSERT_EQ(input.Length(), c.input.size()) << "the input must fit in a text";
-  bool failed = false;
   const Counts before = Now();
-  const ExprString derivative = DeriveExpression(input, failed);
+  const Derivation derivation = engine_->Derive(input);
   const Counts after = Now();
   EXPECT_EQ(after, before);
-  EXPECT_EQ(failed, c.fails) << derivative.View();
+  EXPECT_EQ(derivation.failed, c.fails) << derivation.text.View();
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NoAllocation, ::testing::ValuesIn(DeriveCases()),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class Recorder final : public DerivationObserver {
                      " " + std::string(applied.second) + " " +
                      std::to_string(static_cast<int>(applied.exponent)));
   }
-  void TakeShortcut(std::uint8_t row) override { Add("shortcut ", std::to_string(row)); }
+  void TakeShortcut(std::uint8_t shortcut) override { Add("shortcut ", std::to_string(shortcut)); }
   void DropTerm() override { Add("drop", ""); }
   void EndPiece(std::string_view derivative, FailureCause failure) override {
     Add("end ", std::string(derivative) + " " + std::to_string(static_cast<int>(failure)));
@@ -111,10 +112,10 @@ TEST(Observer, HearsWhereTheDerivationFailed) {
   for (const std::string& call : recorder.calls) EXPECT_NE(call, "begin x") << "begun after";
 
   Recorder starved;
-  Budget& budget = StateOf(engine).differentiator.Resources();
+  const auto state = std::make_unique<EngineState>();
   {
-    const PoolDrain drain(budget, 20);
-    EXPECT_EQ(engine.Derive("x*x", starved).cause, FailureCause::kScratchPool);
+    const PoolDrain drain(state->differentiator.Resources(), 20);
+    EXPECT_EQ(DeriveOn(*state, "x*x", starved).cause, FailureCause::kScratchPool);
   }
   EXPECT_EQ(starved.calls.back(),
             "end  " + std::to_string(static_cast<int>(FailureCause::kScratchPool)));
@@ -129,13 +130,13 @@ TEST(Observer, BeingObservedChangesNothing) {
     inputs.push_back(c.input);
   }
   Engine plain;
-  Engine observed;
-  const Budget& budget = StateOf(observed).differentiator.Resources();
+  const auto observed = std::make_unique<EngineState>();
+  const Budget& budget = observed->differentiator.Resources();
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
     Recorder recorder;
     const Derivation expected = plain.Derive(input);
-    const Derivation actual = observed.Derive(input, recorder);
+    const Derivation actual = DeriveOn(*observed, input, recorder);
     EXPECT_EQ(actual.text.View(), expected.text.View());
     EXPECT_EQ(actual.cause, expected.cause);
     EXPECT_EQ(actual.noRule, expected.noRule);
@@ -151,7 +152,7 @@ TEST(Observer, BeingObservedChangesNothing) {
     EXPECT_EQ(open, 0u);
     // The next derivation without an observer tells no one.
     const std::size_t heard = recorder.calls.size();
-    (void)observed.Derive(input);
+    (void)DeriveOn(*observed, input);
     EXPECT_EQ(recorder.calls.size(), heard);
   }
 }

@@ -105,7 +105,7 @@ class BlockWatch : public DerivationObserver {
     seen.push_back({std::string(piece), counted, budget_.PoolBlocksInUse()});
   }
   void ApplyRule(const AppliedRule& /*applied*/) override {}
-  void TakeShortcut(std::uint8_t /*row*/) override {}
+  void TakeShortcut(std::uint8_t /*shortcut*/) override {}
   void DropTerm() override {}
   void EndPiece(std::string_view /*derivative*/, FailureCause /*failure*/) override {}
 
@@ -129,9 +129,9 @@ TEST(CostModel, TheLevelsAPlainFactorSkipsAreCountedAndHoldNoBlock) {
                         {"x*sin(x)", "(x)", 24, 16},
                         {"ln(x)^2", "ln(x)", 14, 6},
                         {"x/(1+x)", "(1+x)", 14, 14}}) {
-    Engine engine;
-    BlockWatch watch(StateOf(engine).differentiator.Resources());
-    (void)engine.Derive(c.input, watch);
+    const auto engine = std::make_unique<EngineState>();
+    BlockWatch watch(engine->differentiator.Resources());
+    (void)DeriveOn(*engine, c.input, watch);
     bool found = false;
     for (const BlockWatch::Seen& seen : watch.seen) {
       if (seen.piece != c.piece) continue;

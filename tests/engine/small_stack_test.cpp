@@ -53,11 +53,11 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// Every input through a fresh engine and through the thread's own engine.
+// Every input through one engine and through an engine made for each call.
 struct DeepRun {
   const std::vector<std::string>* inputs = nullptr;
   std::vector<Outcome> byEngine;
-  std::vector<Outcome> byThreadEngine;
+  std::vector<Outcome> byCallEngine;
 
   void DeriveAll() {
     Engine engine;
@@ -66,7 +66,7 @@ struct DeepRun {
       byEngine.push_back({derivation.failed, std::string(derivation.text.View())});
       bool failed = false;
       const ExprString text = DeriveExpression(ExprString(input), failed);
-      byThreadEngine.push_back({failed, std::string(text.View())});
+      byCallEngine.push_back({failed, std::string(text.View())});
     }
   }
 };
@@ -88,7 +88,7 @@ TEST(SmallStack, TheDeepestInputsDeriveAlikeOnASmallThreadStack) {
   std::size_t failures = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     EXPECT_EQ(onSmall.byEngine[i], onMain.byEngine[i]) << inputs[i];
-    EXPECT_EQ(onSmall.byThreadEngine[i], onMain.byEngine[i]) << inputs[i];
+    EXPECT_EQ(onSmall.byCallEngine[i], onMain.byEngine[i]) << inputs[i];
     failures += onMain.byEngine[i].failed ? 1 : 0;
   }
   // Most of these run out of budget: that is the point of them.

@@ -29,17 +29,6 @@ FailureCause CauseOf(Shortage shortage) {
   return FailureCause::kLength;
 }
 
-namespace {
-
-// The engine of the calling thread. Only its handle lives in thread-local
-// storage: the pool is on the heap, not carved out of the thread's stack.
-Engine& ThreadEngine() {
-  thread_local Engine engine;
-  return engine;
-}
-
-}  // namespace
-
 void Differentiator::Init(const ExprString& expression) {
   budget_.Start();
   unknownPiece_.Clear();
@@ -69,19 +58,24 @@ Engine::~Engine() = default;
 Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
 
-Derivation Engine::Derive(const ExprString& expression) { return DeriveOn(*state_, expression); }
-
-Derivation Engine::Derive(std::string_view expression) {
+Derivation DeriveOn(EngineState& state, std::string_view expression) {
   if (expression.size() > ExprString::kCapacity) return Failure(FailureCause::kLength);
-  return DeriveOn(*state_, ExprString(expression));
+  return DeriveOn(state, ExprString(expression));
 }
 
-EngineState& StateOf(Engine& engine) { return *engine.state_; }
+Derivation Engine::Derive(const ExprString& expression) { return DeriveOn(*state_, expression); }
 
-Derivation Derive(const ExprString& expression) { return ThreadEngine().Derive(expression); }
+Derivation Engine::Derive(std::string_view expression) { return DeriveOn(*state_, expression); }
+
+Derivation Engine::Derive(std::string_view expression, DerivationObserver& observer) {
+  return DeriveOn(*state_, expression, observer);
+}
+
+// An engine for the one call, as a local of it: nothing outlives the call.
+Derivation Derive(const ExprString& expression) { return Engine().Derive(expression); }
 
 ExprString DeriveExpression(const ExprString& expression, bool& failed) {
-  Derivation derivation = ThreadEngine().Derive(expression);
+  Derivation derivation = Engine().Derive(expression);
   failed = derivation.failed;
   return derivation.text;
 }

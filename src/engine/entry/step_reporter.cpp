@@ -70,16 +70,17 @@ void StepReporter::TellPowerRule(const ExprString& exponent) {
       {Rule::kPowerRule, exponent.View(), decremented.View(), ExponentOf(kind, exponent)});
 }
 
-void StepReporter::TellShortcut(std::uint8_t row) {
-  if (!budget_->Failed()) observer_->TakeShortcut(row);
+void StepReporter::TellShortcut(std::uint8_t shortcut) {
+  if (!budget_->Failed()) observer_->TakeShortcut(shortcut);
 }
 
 void StepReporter::TellInnerShortcut(const ExprString& derivative) {
   if (budget_->Failed()) return;
   // The joins choose their template by this very test.
-  const derive::InnerShortcut row = derivative == "1" ? derive::InnerShortcut::kDerivativeOneLeftOut
-                                                      : derive::InnerShortcut::kNone;
-  observer_->TakeShortcut(static_cast<std::uint8_t>(row));
+  const derive::InnerShortcut shortcut = derivative == "1"
+                                             ? derive::InnerShortcut::kDerivativeOneLeftOut
+                                             : derive::InnerShortcut::kNone;
+  observer_->TakeShortcut(static_cast<std::uint8_t>(shortcut));
 }
 
 void StepReporter::TellDropTerm() {
@@ -100,10 +101,10 @@ void StepReporter::End() {
                       failure);
 }
 
-Derivation Engine::Derive(std::string_view expression, DerivationObserver& observer) {
-  Differentiator& differentiator = StateOf(*this).differentiator;
+Derivation DeriveOn(EngineState& state, std::string_view expression, DerivationObserver& observer) {
+  Differentiator& differentiator = state.differentiator;
   const Watching watching(differentiator.Steps(), observer, differentiator.Resources());
-  return Derive(expression);
+  return DeriveOn(state, expression);
 }
 
 }  // namespace derive

@@ -1,5 +1,6 @@
 #include "rules/template_fill.h"
 
+#include "text/chunk_writer.h"
 #include "text/text_utils.h"
 
 namespace derive {
@@ -38,7 +39,7 @@ bool FillTemplate(Budget& budget, ExprString& out, const Pattern& pattern,
   const Pattern::Piece* const end = pattern.end();
   const Pattern::Piece* piece = pattern.begin();
   {
-    ExprString::ChunkWriter writer(out);
+    ChunkWriter writer(out);
     for (; piece != endOfSlots; ++piece) {
       const ExprString& text = args.At(piece->place);
       const std::size_t textLength = text.Length();

@@ -33,8 +33,10 @@ namespace derive {
 // its stack budget and its pool of scratch texts (1 MiB, taken once when
 // the engine is made). One engine runs one derivation at a time; engines
 // share nothing, so threads that each use their own engine may derive at
-// the same time. DeriveExpression and Derive use an engine of the calling
-// thread. None of them may be called from a signal handler.
+// the same time. The free functions DeriveExpression and Derive make an
+// engine for the one call: a program that derives many expressions keeps
+// an Engine and calls its Derive. None of them may be called from a signal
+// handler.
 
 // Why a derivation failed.
 enum class FailureCause : std::uint8_t {
@@ -80,15 +82,14 @@ class Engine {
   Derivation Derive(std::string_view expression, DerivationObserver& observer);
 
  private:
-  friend EngineState& StateOf(Engine& engine);
   std::unique_ptr<EngineState> state_;
 };
 
-// The derivative and why it is what it is, by the calling thread's engine.
+// The derivative and why it is what it is, by an engine made for the call.
 // Gives exactly the text that DeriveExpression gives.
 Derivation Derive(const ExprString& expression);
 
-// The derivative alone, by the calling thread's engine; `failed` is written
+// The derivative alone, by an engine made for the call; `failed` is written
 // on every call.
 ExprString DeriveExpression(const ExprString& expression, bool& failed);
 

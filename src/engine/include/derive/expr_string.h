@@ -98,7 +98,7 @@ class ExprString {
     if (&text == this || length_ + text.length_ + kChunkBytes > kCapacity) {
       return Append(text.View());
     }
-    ChunkWriter(*this).Put(text);
+    AppendByChunks(text);
     return true;
   }
   [[nodiscard]] bool Append(char c) {
@@ -106,47 +106,6 @@ class ExprString {
     chars_[length_++] = c;
     return true;
   }
-  // Appends pieces by copies of a fixed size that may reach past each piece
-  // on both sides, for a writer that has made sure of room: a fixed-size
-  // copy is a few instructions, where a copy of exactly n bytes branches on
-  // n. The length is kept at hand, not in the text, whose characters a
-  // store might alias, and written back when the writer goes.
-  static constexpr std::size_t kChunkBytes = 32;
-  class ChunkWriter {
-   public:
-    explicit ChunkWriter(ExprString& text) : text_(text), length_(text.length_) {}
-    ~ChunkWriter() { text_.length_ = static_cast<std::uint8_t>(length_); }
-    ChunkWriter(const ChunkWriter&) = delete;
-    ChunkWriter& operator=(const ChunkWriter&) = delete;
-
-    // Whether n characters more, and a chunk past them, fit.
-    [[nodiscard]] bool HasRoomFor(std::size_t n) const {
-      return length_ + n + kChunkBytes <= kCapacity;
-    }
-    // n <= kChunk characters by one copy of kChunk bytes, all of which may
-    // be read at `from`; requires HasRoomFor(n) and kChunk <= kChunkBytes.
-    template <std::size_t kChunk>
-    void PutChunk(const char* from, std::size_t n) {
-      static_assert(kChunk <= kChunkBytes);
-      std::memcpy(text_.chars_ + length_, from, kChunk);
-      length_ += n;
-    }
-    // Another text, whose whole buffer may be read, by chunks of
-    // kChunkBytes; requires HasRoomFor(piece.Length()).
-    void Put(const ExprString& piece) {
-      char* const to = text_.chars_ + length_;
-      const std::size_t n = piece.length_;
-      std::memcpy(to, piece.chars_, kChunkBytes);
-      for (std::size_t done = kChunkBytes; done < n; done += kChunkBytes) {
-        std::memcpy(to + done, piece.chars_ + done, kChunkBytes);
-      }
-      length_ += n;
-    }
-
-   private:
-    ExprString& text_;
-    std::size_t length_;
-  };
 
   // T goes before position i; an i below 1 counts as 1, an i beyond the
   // length appends T. Characters pushed past position 255 are lost. T must
@@ -193,6 +152,27 @@ class ExprString {
   }
 
  private:
+  // The engine's writer of templates copies by chunks too.
+  friend class ChunkWriter;
+
+  // Pieces are copied by copies of a fixed size that may reach past each
+  // piece on both sides, where there is room: a fixed-size copy is a few
+  // instructions, where a copy of exactly n bytes branches on n.
+  static constexpr std::size_t kChunkBytes = 32;
+
+  // The characters of `piece`, whose whole buffer may be read, to `to` by
+  // chunks of kChunkBytes; there must be room for them and a chunk past.
+  static void CopyByChunks(char* to, const ExprString& piece) {
+    std::memcpy(to, piece.chars_, kChunkBytes);
+    for (std::size_t done = kChunkBytes; done < piece.length_; done += kChunkBytes) {
+      std::memcpy(to + done, piece.chars_ + done, kChunkBytes);
+    }
+  }
+  void AppendByChunks(const ExprString& piece) {
+    CopyByChunks(chars_ + length_, piece);
+    length_ = static_cast<std::uint8_t>(length_ + piece.length_);
+  }
+
   // n characters, sizeof(Word) <= n <= 2 * sizeof(Word), as the first and
   // the last word of them, which overlap unless n is twice a word.
   template <typename Word>
