@@ -122,7 +122,7 @@ class CountingObserver final : public DerivationObserver {
  public:
   void BeginPiece(std::string_view /*piece*/) override { ++open_; }
   void ApplyRule(const AppliedRule& /*applied*/) override {}
-  void TakeShortcut(std::uint8_t /*row*/) override {}
+  void TakeShortcut(std::uint8_t /*shortcut*/) override {}
   void DropTerm() override {}
   void EndPiece(std::string_view /*derivative*/, FailureCause /*failure*/) override { --open_; }
 

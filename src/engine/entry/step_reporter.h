@@ -37,11 +37,12 @@ class StepReporter {
   void PowerRule(const ExprString& exponent) {
     if (On()) TellPowerRule(exponent);
   }
-  // The row of `rows` that `choose` returns, called only when someone
-  // listens; the rule must have left the texts it chose by as they were.
-  template <typename Rows, typename Choose>
-  void Shortcut(const Rows& rows, Choose choose) {
-    if (On()) TellShortcut(static_cast<std::uint8_t>(choose() - rows.data()));
+  // The shortcut that `choose` names (one of the observer's shortcut
+  // enums), called only when someone listens; the rule must have left the
+  // texts it chose by as they were.
+  template <typename Choose>
+  void Shortcut(Choose choose) {
+    if (On()) TellShortcut(static_cast<std::uint8_t>(choose()));
   }
   // Whether the rule left out an inner derivative of "1".
   void InnerShortcut(const ExprString& derivative) {
@@ -63,7 +64,7 @@ class StepReporter {
   // take stack in the frames of the recursion.
   [[gnu::noinline]] void Tell(Rule rule, std::string_view first, std::string_view second);
   [[gnu::noinline]] void TellPowerRule(const ExprString& exponent);
-  [[gnu::noinline]] void TellShortcut(std::uint8_t row);
+  [[gnu::noinline]] void TellShortcut(std::uint8_t shortcut);
   [[gnu::noinline]] void TellInnerShortcut(const ExprString& derivative);
   [[gnu::noinline]] void TellDropTerm();
   [[gnu::noinline]] bool TellBegin(const ExprString& piece, const ExprString& derivative);

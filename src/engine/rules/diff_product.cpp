@@ -17,35 +17,37 @@ namespace {
 // operands it names are wrapped for a sum, in that order.
 enum class Wrapped : unsigned char { kNone, kU, kV, kVThenU, kConstant };
 
+template <typename Name>
 struct ProductRow {
   Want du, dv;
   Wrapped wrapped;
   Pattern pattern;
+  Name name;  // as the steps tell it
 };
 
 constexpr Want _ = Want::kAny;
 constexpr Want I = Want::kOne;
 
 // (u*v)' = v*u' + u*v', leaving out a derivative of "1".
-constexpr std::array<ProductRow, 4> kProductRows = {{
+constexpr std::array<ProductRow<ProductShortcut>, 4> kProductRows = {{
     //  du dv
-    {I, I, Wrapped::kNone, "{u}+{v}"},
-    {I, _, Wrapped::kU, "{v}+{u}*{dv}"},
-    {_, I, Wrapped::kV, "{v}*{du}+{u}"},
-    {_, _, Wrapped::kVThenU, "{v}*{du}+{u}*{dv}"},
+    {I, I, Wrapped::kNone, "{u}+{v}", ProductShortcut::kBothDerivativesOne},
+    {I, _, Wrapped::kU, "{v}+{u}*{dv}", ProductShortcut::kFirstDerivativeOne},
+    {_, I, Wrapped::kV, "{v}*{du}+{u}", ProductShortcut::kSecondDerivativeOne},
+    {_, _, Wrapped::kVThenU, "{v}*{du}+{u}*{dv}", ProductShortcut::kNone},
 }};
 
 // (c*w)' = c*w': the constant factor comes first, and stands alone when w'
 // is "1". Here u is the constant and du the derivative of the other factor.
-constexpr std::array<ProductRow, 2> kConstantFactorRows = {{
-    {I, _, Wrapped::kNone, "{c}"},
-    {_, _, Wrapped::kConstant, "{c}*{dw}"},
+constexpr std::array<ProductRow<ConstantFactorShortcut>, 2> kConstantFactorRows = {{
+    {I, _, Wrapped::kNone, "{c}", ConstantFactorShortcut::kDerivativeOne},
+    {_, _, Wrapped::kConstant, "{c}*{dw}", ConstantFactorShortcut::kNone},
 }};
 
-template <std::size_t kCount>
-const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const ExprString& du,
-                            const ExprString& dv) {
-  for (const ProductRow& row : rows) {
+template <typename Name, std::size_t kCount>
+const ProductRow<Name>& ChooseRow(const std::array<ProductRow<Name>, kCount>& rows,
+                                  const ExprString& du, const ExprString& dv) {
+  for (const ProductRow<Name>& row : rows) {
     if (Holds(row.du, du) && Holds(row.dv, dv)) return row;
   }
   return rows.back();
@@ -57,7 +59,7 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
 [[gnu::noinline]] bool JoinConstantTimes(Budget& budget, ExprString& out, ExprString& constant,
                                          ExprString& derivative) {
   WrapSum(budget, derivative);
-  const ProductRow& row = ChooseRow(kConstantFactorRows, derivative, derivative);
+  const auto& row = ChooseRow(kConstantFactorRows, derivative, derivative);
   if (row.wrapped == Wrapped::kConstant) WrapSum(budget, constant);
   return FillTemplate(budget, out, row.pattern, {{Slot::kC, constant}, {Slot::kDw, derivative}});
 }
@@ -66,7 +68,7 @@ const ProductRow& ChooseRow(const std::array<ProductRow, kCount>& rows, const Ex
                                    ExprString& du, ExprString& dv) {
   WrapSum(budget, du);
   WrapSum(budget, dv);
-  const ProductRow& row = ChooseRow(kProductRows, du, dv);
+  const auto& row = ChooseRow(kProductRows, du, dv);
   if (row.wrapped == Wrapped::kV || row.wrapped == Wrapped::kVThenU) WrapSum(budget, v);
   if (row.wrapped == Wrapped::kU || row.wrapped == Wrapped::kVThenU) WrapSum(budget, u);
   return FillTemplate(budget, out, row.pattern,
@@ -99,21 +101,21 @@ void Differentiator::DiffProduct(SumFrame& frame, std::string_view term,
     steps_.Apply(Rule::kConstantFactor, u.View());
     DiffSum(v, dv);
     frame.signsJoined = JoinConstantTimes(budget_, out, u, dv);
-    steps_.Shortcut(kConstantFactorRows, [&] { return &ChooseRow(kConstantFactorRows, dv, dv); });
+    steps_.Shortcut([&] { return ChooseRow(kConstantFactorRows, dv, dv).name; });
     return;
   }
   if (IsConstant(v)) {
     steps_.Apply(Rule::kConstantFactor, v.View());
     DiffSum(u, du);
     frame.signsJoined = JoinConstantTimes(budget_, out, v, du);
-    steps_.Shortcut(kConstantFactorRows, [&] { return &ChooseRow(kConstantFactorRows, du, du); });
+    steps_.Shortcut([&] { return ChooseRow(kConstantFactorRows, du, du).name; });
     return;
   }
   steps_.Apply(Rule::kProduct);
   DiffSum(u, du);
   DiffSum(v, dv);
   frame.signsJoined = JoinProduct(budget_, out, u, v, du, dv);
-  steps_.Shortcut(kProductRows, [&] { return &ChooseRow(kProductRows, du, dv); });
+  steps_.Shortcut([&] { return ChooseRow(kProductRows, du, dv).name; });
 }
 
 }  // namespace derive

@@ -19,6 +19,7 @@ struct QuotientRow {
   Want u, v, du, dv;
   Pattern prefix;
   Tail tail;
+  QuotientCase name;  // as the steps tell it
 };
 
 constexpr Want _ = Want::kAny;
@@ -29,18 +30,20 @@ constexpr Want I = Want::kOne;
 // (v*u' - u*v')/v^2 for derivatives of "0" and "1".
 constexpr std::array<QuotientRow, 12> kQuotientRows = {{
     //  u  v  du dv
-    {_, O, _, _, "1/0", Tail::kNothing},
-    {O, _, _, _, "0/", Tail::kDenominatorSquared},
-    {_, _, O, O, "0/", Tail::kDenominatorSquared},
-    {I, _, O, I, "-1/", Tail::kDenominatorSquared},
-    {I, _, O, _, "-{dv}/", Tail::kDenominatorSquared},
-    {_, _, O, I, "-{u}/", Tail::kDenominatorSquared},
-    {_, _, I, I, "({v}-{u})/", Tail::kDenominatorSquared},
-    {_, I, I, O, "1/", Tail::kDenominatorSquared},
-    {_, _, I, O, "1/", Tail::kDenominator},
-    {_, _, _, I, "({v}*{du}-{u})/", Tail::kDenominatorSquared},
-    {_, _, I, _, "({v}-{u}*{dv})/", Tail::kDenominatorSquared},
-    {_, _, _, _, "({v}*{du}-{u}*{dv})/", Tail::kDenominatorSquared},
+    {_, O, _, _, "1/0", Tail::kNothing, QuotientCase::kZeroDenominator},
+    {O, _, _, _, "0/", Tail::kDenominatorSquared, QuotientCase::kZeroNumerator},
+    {_, _, O, O, "0/", Tail::kDenominatorSquared, QuotientCase::kConstantTerms},
+    {I, _, O, I, "-1/", Tail::kDenominatorSquared, QuotientCase::kNumeratorOneSlopeOne},
+    {I, _, O, _, "-{dv}/", Tail::kDenominatorSquared, QuotientCase::kNumeratorOne},
+    {_, _, O, I, "-{u}/", Tail::kDenominatorSquared, QuotientCase::kConstantNumeratorSlopeOne},
+    {_, _, I, I, "({v}-{u})/", Tail::kDenominatorSquared, QuotientCase::kBothDerivativesOne},
+    {_, I, I, O, "1/", Tail::kDenominatorSquared, QuotientCase::kDenominatorOne},
+    {_, _, I, O, "1/", Tail::kDenominator, QuotientCase::kConstantDenominator},
+    {_, _, _, I, "({v}*{du}-{u})/", Tail::kDenominatorSquared,
+     QuotientCase::kDenominatorDerivativeOne},
+    {_, _, I, _, "({v}-{u}*{dv})/", Tail::kDenominatorSquared,
+     QuotientCase::kNumeratorDerivativeOne},
+    {_, _, _, _, "({v}*{du}-{u}*{dv})/", Tail::kDenominatorSquared, QuotientCase::kNone},
 }};
 
 constexpr auto kFirstQuotientRows = FirstRows<4>(kQuotientRows, [](const QuotientRow& row) {
@@ -94,7 +97,7 @@ void Differentiator::DiffQuotient(SumFrame& frame, std::string_view term,
   DiffSum(u, du);
   DiffSum(v, dv);
   frame.signsJoined = JoinQuotient(budget_, out, u, v, du, dv);
-  steps_.Shortcut(kQuotientRows, [&] { return &ChooseRow(u, v, du, dv); });
+  steps_.Shortcut([&] { return ChooseRow(u, v, du, dv).name; });
 }
 
 }  // namespace derive

@@ -14,7 +14,7 @@ class RuleCounter final : public derive::DerivationObserver {
   void ApplyRule(const derive::AppliedRule& applied) override {
     if (applied.rule == derive::Rule::kProduct) ++products;
   }
-  void TakeShortcut(std::uint8_t /*row*/) override {}
+  void TakeShortcut(std::uint8_t /*shortcut*/) override {}
   void DropTerm() override {}
   void EndPiece(std::string_view /*derivative*/, derive::FailureCause /*failure*/) override {}
 

@@ -62,8 +62,8 @@ struct AppliedRule {
   Exponent exponent = Exponent::kNone;
 };
 
-// The shortcuts, as the row given to TakeShortcut; its meaning depends on
-// the rule of the piece.
+// The shortcuts, each given to TakeShortcut as the value of its name in one
+// of these enums; which enum depends on the rule of the piece.
 
 // kProduct: which of the derivatives u' and v' are "1" and left out.
 enum class ProductShortcut : std::uint8_t {
@@ -91,7 +91,6 @@ enum class QuotientCase : std::uint8_t {
   kNumeratorDerivativeOne,     // u' = 1: (v-u*v')/v^2
   kNone,                       // (v*u'-u*v')/v^2
 };
-inline constexpr std::size_t kQuotientCaseCount = 12;
 
 // kPowerRule, kNaturalExponential, kGeneralExponential and kChainRule:
 // whether the inner derivative u' is "1" and left out.
@@ -111,8 +110,9 @@ class DerivationObserver {
   // split it off (enclosing parentheses may remain).
   virtual void BeginPiece(std::string_view piece) = 0;
   virtual void ApplyRule(const AppliedRule& applied) = 0;
-  // The row of the shortcut the rule took, one of the enums above.
-  virtual void TakeShortcut(std::uint8_t row) = 0;
+  // The shortcut the rule took: the value of its name in the enum above
+  // that belongs to the rule.
+  virtual void TakeShortcut(std::uint8_t shortcut) = 0;
   // The sum rule dropped the term just derived, with its operator: its
   // derivative is "0".
   virtual void DropTerm() = 0;
