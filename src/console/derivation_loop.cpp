@@ -1,5 +1,6 @@
 #include "derivation_loop.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,43 +32,39 @@ void WriteValueLine(ByteSink& output, int order, std::string_view text,
 
 // --steps: the tree of the derivation of `text`, under the lines it
 // explains.
-void WriteStepLines(ByteSink& output, std::string_view text, const DialogueSettings& settings) {
+void WriteStepLines(ByteSink& output, Engine& engine, std::string_view text,
+                    const DialogueSettings& settings) {
   if (!settings.form.steps) return;
-  WriteSteps(output, settings.engine, text, settings.form.simplified, kLineEnd);
+  WriteSteps(output, engine, text, settings.form.simplified, kLineEnd);
 }
 
 // One result line for each order after the first, until one has no
 // derivative: "ERROR" for a derivation that failed, nothing for one
 // without a rule.
-void WriteHigherOrders(const Derivation& first, const DialogueSettings& settings,
+void WriteHigherOrders(Engine& engine, const Derivation& first, const DialogueSettings& settings,
                        ByteSink& output) {
-  Derivation derivation = first;
-  for (int order = 2; order <= settings.form.order && HasDerivative(derivation); ++order) {
-    std::string derived;
-    if (settings.form.steps) derived = NextOrderText(derivation, settings.form);
-    derivation = DeriveNextOrder(settings.engine, derivation, settings.form);
-    if (derivation.failed) {
-      output.Write(kFailureLine);
-      output.Write(kLineEnd);
-      WriteStepLines(output, derived, settings);
-      return;
-    }
-    if (!HasDerivative(derivation)) {
-      WriteStepLines(output, derived, settings);
-      return;
-    }
-    output.Write(OrderName(order));
-    output.Write("(x) = ");
-    WriteDerivative(output, derivation.text.View(), settings.form);
-    output.Write(kLineEnd);
-    WriteValueLine(output, order, derivation.text.View(), settings);
-    WriteStepLines(output, derived, settings);
-  }
+  ForEachHigherOrder(engine, first, settings.form,
+                     [&](int order, std::string_view derivedFrom, const Derivation& derivation) {
+                       if (derivation.failed) {
+                         output.Write(kFailureLine);
+                         output.Write(kLineEnd);
+                       } else if (HasDerivative(derivation)) {
+                         output.Write(OrderName(order));
+                         output.Write("(x) = ");
+                         WriteDerivative(output, derivation.text.View(), settings.form);
+                         output.Write(kLineEnd);
+                         WriteValueLine(output, order, derivation.text.View(), settings);
+                       }
+                       WriteStepLines(output, engine, derivedFrom, settings);
+                     });
 }
 
 }  // namespace
 
 int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSettings& settings) {
+  std::unique_ptr<Engine> ownEngine;
+  if (settings.engine == nullptr) ownEngine = std::make_unique<Engine>();
+  Engine& engine = settings.engine != nullptr ? *settings.engine : *ownEngine;
   FlushingSource flushingInput(input, output);
   LineReader reader(flushingInput);
   ExprString InputLine;
@@ -84,14 +81,13 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       return 0;
     }
 
-    const Derivation derivation =
-        settings.engine != nullptr ? settings.engine->Derive(InputLine) : Derive(InputLine);
+    const Derivation derivation = engine.Derive(InputLine);
     const ExprString& DerivativeText = derivation.text;
     LineFailed = derivation.failed;
     if (LineFailed) {
       output.Write(kFailureLine);
       output.Write(kLineEnd);
-      WriteStepLines(output, InputLine.View(), settings);
+      WriteStepLines(output, engine, InputLine.View(), settings);
     } else {
       output.Write(kEchoStart);
       output.Write(InputLine.View());
@@ -103,8 +99,8 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
         output.Write(kLineEnd);
         if (HasDerivative(derivation)) WriteValueLine(output, 1, DerivativeText.View(), settings);
       }
-      WriteStepLines(output, InputLine.View(), settings);
-      if (!DerivativeText.Empty()) WriteHigherOrders(derivation, settings, output);
+      WriteStepLines(output, engine, InputLine.View(), settings);
+      if (!DerivativeText.Empty()) WriteHigherOrders(engine, derivation, settings, output);
     }
     if (settings.hints != nullptr) {
       ReportExpression(*settings.hints, Location::None(), InputUnit::kLine, InputLine,

@@ -14,7 +14,7 @@ inline constexpr std::string_view kPrompt = "Give an expression to derive or typ
 
 // How the dialogue meets a person at a terminal; by default it meets none.
 struct DialogueSettings {
-  // The engine that derives the lines; null: the calling thread's.
+  // The engine that derives the lines; null: one of the dialogue's own.
   Engine* engine = nullptr;
   // The line editor draws the prompt itself, so the loop must not.
   bool promptDrawnByReader = false;

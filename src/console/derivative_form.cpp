@@ -91,16 +91,4 @@ std::string NextOrderText(const Derivation& previous, const DerivativeForm& form
   return simplify::GroupQuotientsAsPeopleDo(text);
 }
 
-Derivation DeriveNextOrder(Engine* engine, const Derivation& previous, const DerivativeForm& form) {
-  const std::string next = NextOrderText(previous, form);
-  if (engine != nullptr) return engine->Derive(std::string_view(next));
-  if (next.size() > ExprString::kCapacity) {
-    Derivation tooLong;
-    tooLong.failed = true;
-    tooLong.cause = FailureCause::kLength;
-    return tooLong;
-  }
-  return Derive(ExprString(next));
-}
-
 }  // namespace derive::console

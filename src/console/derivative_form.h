@@ -7,6 +7,7 @@
 
 #include "byte_stream.h"
 #include "derive/derive.h"
+#include "expression_report.h"
 
 namespace derive::simplify {
 class Arena;
@@ -66,15 +67,25 @@ void WriteDerivative(ByteSink& output, std::string_view derivative, const Deriva
 
 // The text that the next order derives: the simplified form of `previous`
 // when the form asks for it, else its text with its chains of quotients
-// grouped as people read them.
+// grouped as people read them (derive reads a/b/c as a/(b/c), but writes
+// such chains for people).
 [[nodiscard]] std::string NextOrderText(const Derivation& previous, const DerivativeForm& form);
 
-// The derivative of the next order, derived from the text of `previous`:
-// its simplified form when the form asks for it, else the text itself with
-// its chains of quotients grouped as people read them (derive reads a/b/c
-// as a/(b/c), but writes such chains for people). A text past 255
-// characters has no derivative. `engine` null: the calling thread's.
-[[nodiscard]] Derivation DeriveNextOrder(Engine* engine, const Derivation& previous,
-                                         const DerivativeForm& form);
+// The one place where the orders after the first are derived: order 2 to
+// the form's order, each from the text of the one before, told to
+// `visit(order, derivedFrom, derivation)`. They end at the first order
+// without a derivative (a text past 255 characters has none).
+template <typename Visit>
+void ForEachHigherOrder(Engine& engine, const Derivation& first, const DerivativeForm& form,
+                        Visit visit) {
+  const Derivation* previous = &first;
+  Derivation derivation;
+  for (int order = 2; order <= form.order && HasDerivative(*previous); ++order) {
+    const std::string derivedFrom = NextOrderText(*previous, form);
+    derivation = engine.Derive(std::string_view(derivedFrom));
+    visit(order, std::string_view(derivedFrom), static_cast<const Derivation&>(derivation));
+    previous = &derivation;
+  }
+}
 
 }  // namespace derive::console

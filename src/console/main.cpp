@@ -26,9 +26,22 @@ using derive::console::Options;
 // Diagnostics are written as they come: a small block is enough.
 constexpr std::size_t kErrorBlockBytes = 1024;
 
+// The one place where the options become the form of what is shown.
+derive::console::DerivativeForm FormOf(const Options& options,
+                                       derive::console::SimplifierWorkspace& workspace) {
+  return {.simplified = options.simplify,
+          .latex = options.latex,
+          .order = options.order,
+          .steps = options.steps,
+          .at = options.at,
+          .atText = options.atText,
+          .workspace = &workspace};
+}
+
 // The dialogue: edited lines at a terminal, plain lines otherwise. A person
 // at a terminal gets hints on standard error; a script never does.
 ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
+                       const derive::console::DerivativeForm& form,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
   // Not even the first prompt: it would be read back as a line.
   if (derive::console::OutputFile::OfStandardOutput().IsOpenOn(STDIN_FILENO)) {
@@ -37,14 +50,7 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
   }
   derive::console::DialogueSettings settings;
   settings.engine = &engine;
-  derive::console::SimplifierWorkspace workspace;
-  settings.form = {.simplified = options.simplify,
-                   .latex = options.latex,
-                   .order = options.order,
-                   .steps = options.steps,
-                   .at = options.at,
-                   .atText = options.atText,
-                   .workspace = &workspace};
+  settings.form = form;
   if (isatty(STDIN_FILENO) != 0) settings.hints = &diagnostics;
   std::unique_ptr<derive::console::LineEditor> editor;
   if (derive::console::WantsLineEditing(options.lineEditing)) {
@@ -81,13 +87,7 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
       break;
   }
   derive::console::SimplifierWorkspace workspace;
-  const derive::console::DerivativeForm form{.simplified = options.simplify,
-                                             .latex = options.latex,
-                                             .order = options.order,
-                                             .steps = options.steps,
-                                             .at = options.at,
-                                             .atText = options.atText,
-                                             .workspace = &workspace};
+  const derive::console::DerivativeForm form = FormOf(options, workspace);
   switch (options.mode) {
     case Options::Mode::kArguments:
       return derive::console::DeriveArguments(engine, options.operands, form, output, diagnostics);
@@ -98,7 +98,7 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Mode::kDialogue:
       break;
   }
-  return RunDialogue(engine, options, output, diagnostics);
+  return RunDialogue(engine, options, form, output, diagnostics);
 }
 
 }  // namespace

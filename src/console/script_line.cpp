@@ -18,19 +18,19 @@ bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
 bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprString& expression,
                          bool cut, const Location& where, InputUnit unit,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
-  // Each order from the one before; one without a derivative ends it. The
-  // texts of the orders are kept only for their values, and the texts they
-  // were derived from only for their steps.
+  // The texts of the orders are kept only for their values, and the texts
+  // they were derived from only for their steps.
   Derivation derivation = first;
   std::vector<ExprString> orders;
   std::vector<std::string> stepTexts;
   if (form.at) orders.push_back(derivation.text);
   if (form.steps) stepTexts.emplace_back(expression.View());
-  for (int order = 2; order <= form.order && HasDerivative(derivation); ++order) {
-    if (form.steps) stepTexts.push_back(NextOrderText(derivation, form));
-    derivation = DeriveNextOrder(&engine, derivation, form);
-    if (form.at) orders.push_back(derivation.text);
-  }
+  ForEachHigherOrder(engine, first, form,
+                     [&](int /*order*/, std::string_view derivedFrom, const Derivation& next) {
+                       if (form.steps) stepTexts.emplace_back(derivedFrom);
+                       if (form.at) orders.push_back(next.text);
+                       derivation = next;
+                     });
   // A text with a piece that no rule knows is no derivative ("cosn(x)*").
   const bool derived = HasDerivative(derivation);
   if (derived) {
@@ -47,8 +47,7 @@ bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprStri
     }
   }
   output.Write("\n");
-  for (const std::string& text : stepTexts)
-    WriteSteps(output, &engine, text, form.simplified, "\n");
+  for (const std::string& text : stepTexts) WriteSteps(output, engine, text, form.simplified, "\n");
   ReportExpression(diagnostics, where, unit, expression, cut, derivation);
   return derived;
 }

@@ -1,8 +1,5 @@
 #include "steps_tree.h"
 
-#include <array>
-#include <memory>
-
 #include "simplify.h"
 
 namespace derive::console {
@@ -24,8 +21,8 @@ void StepTree::ApplyRule(const AppliedRule& applied) {
   node.exponent = applied.exponent;
 }
 
-void StepTree::TakeShortcut(std::uint8_t row) {
-  if (!open_.empty()) nodes_[open_.back()].shortcut = row;
+void StepTree::TakeShortcut(std::uint8_t shortcut) {
+  if (!open_.empty()) nodes_[open_.back()].shortcut = shortcut;
 }
 
 void StepTree::DropTerm() {
@@ -45,32 +42,52 @@ namespace {
 
 using Node = StepTree::Node;
 
-// What each case of the quotient rule is called, and what it writes.
-constexpr std::array<std::string_view, kQuotientCaseCount> kQuotientCaseWords = {
-    "; zero denominator: 1/0",
-    "; zero numerator: 0/v^2",
-    "; u' = v' = 0: 0/v^2",
-    "; numerator 1, v' = 1: -1/v^2",
-    "; numerator 1: -v'/v^2",
-    "; constant numerator, v' = 1: -u/v^2",
-    "; u' = v' = 1: (v-u)/v^2",
-    "; denominator 1, u' = 1: 1/v^2",
-    "; constant denominator, u' = 1: 1/v",
-    "; v' = 1: (v*u'-u)/v^2",
-    "; u' = 1: (v-u*v')/v^2",
-    "",
-};
+// The words of a shortcut, by its name; nothing for none or for a value
+// that names none.
+std::string_view QuotientCaseWords(std::optional<std::uint8_t> shortcut) {
+  if (!shortcut) return {};
+  switch (static_cast<QuotientCase>(*shortcut)) {
+    case QuotientCase::kZeroDenominator:
+      return "; zero denominator: 1/0";
+    case QuotientCase::kZeroNumerator:
+      return "; zero numerator: 0/v^2";
+    case QuotientCase::kConstantTerms:
+      return "; u' = v' = 0: 0/v^2";
+    case QuotientCase::kNumeratorOneSlopeOne:
+      return "; numerator 1, v' = 1: -1/v^2";
+    case QuotientCase::kNumeratorOne:
+      return "; numerator 1: -v'/v^2";
+    case QuotientCase::kConstantNumeratorSlopeOne:
+      return "; constant numerator, v' = 1: -u/v^2";
+    case QuotientCase::kBothDerivativesOne:
+      return "; u' = v' = 1: (v-u)/v^2";
+    case QuotientCase::kDenominatorOne:
+      return "; denominator 1, u' = 1: 1/v^2";
+    case QuotientCase::kConstantDenominator:
+      return "; constant denominator, u' = 1: 1/v";
+    case QuotientCase::kDenominatorDerivativeOne:
+      return "; v' = 1: (v*u'-u)/v^2";
+    case QuotientCase::kNumeratorDerivativeOne:
+      return "; u' = 1: (v-u*v')/v^2";
+    case QuotientCase::kNone:
+      break;
+  }
+  return {};
+}
 
-constexpr std::array<std::string_view, 4> kProductShortcutWords = {
-    "; u' = v' = 1, left out: u+v",
-    "; u' = 1, left out: v+u*v'",
-    "; v' = 1, left out: v*u'+u",
-    "",
-};
-
-std::string_view Words(std::span<const std::string_view> words, std::optional<std::uint8_t> row) {
-  if (!row || *row >= words.size()) return {};
-  return words[*row];
+std::string_view ProductShortcutWords(std::optional<std::uint8_t> shortcut) {
+  if (!shortcut) return {};
+  switch (static_cast<ProductShortcut>(*shortcut)) {
+    case ProductShortcut::kBothDerivativesOne:
+      return "; u' = v' = 1, left out: u+v";
+    case ProductShortcut::kFirstDerivativeOne:
+      return "; u' = 1, left out: v+u*v'";
+    case ProductShortcut::kSecondDerivativeOne:
+      return "; v' = 1, left out: v*u'+u";
+    case ProductShortcut::kNone:
+      break;
+  }
+  return {};
 }
 
 std::string_view InnerShortcutWords(const Node& node) {
@@ -156,7 +173,7 @@ std::string RuleWords(const std::vector<Node>& nodes, const Node& node) {
     case Rule::kProduct:
       line.append("product rule (u*v)' = v*u'+u*v', u = ").append(child(0));
       line.append(", v = ").append(child(1));
-      return line.append(Words(kProductShortcutWords, node.shortcut));
+      return line.append(ProductShortcutWords(node.shortcut));
     case Rule::kConstantFactor:
       line.append("constant factor (c*w)' = c*w', c = ").append(Shown(node.first));
       line.append(", w = ").append(child(0));
@@ -167,7 +184,7 @@ std::string RuleWords(const std::vector<Node>& nodes, const Node& node) {
     case Rule::kQuotient:
       line.append("quotient rule (u/v)' = (v*u'-u*v')/v^2, u = ").append(child(0));
       line.append(", v = ").append(child(1));
-      return line.append(Words(kQuotientCaseWords, node.shortcut));
+      return line.append(QuotientCaseWords(node.shortcut));
     case Rule::kConstantPower:
       return "power of constants: 0";
     case Rule::kPowerRule:
@@ -269,15 +286,10 @@ void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view line
   TreeWriter(output, nodes, lineEnd).Write(0, 0, note);
 }
 
-void WriteSteps(ByteSink& output, Engine* engine, std::string_view text, bool simplify,
+void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool simplify,
                 std::string_view lineEnd) {
-  thread_local std::unique_ptr<Engine> ownEngine;
-  if (engine == nullptr) {
-    if (!ownEngine) ownEngine = std::make_unique<Engine>();
-    engine = ownEngine.get();
-  }
   StepTree tree;
-  const Derivation derivation = engine->Derive(text, tree);
+  const Derivation derivation = engine.Derive(text, tree);
   if (tree.Nodes().empty()) {
     // Failed before any piece: the empty text, or one too long to derive.
     if (derivation.cause != FailureCause::kLength) return;

@@ -45,7 +45,7 @@ class StepTree final : public DerivationObserver {
 
   void BeginPiece(std::string_view piece) override;
   void ApplyRule(const AppliedRule& applied) override;
-  void TakeShortcut(std::uint8_t row) override;
+  void TakeShortcut(std::uint8_t shortcut) override;
   void DropTerm() override;
   void EndPiece(std::string_view derivative, FailureCause failure) override;
 
@@ -60,10 +60,9 @@ class StepTree final : public DerivationObserver {
 void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view lineEnd,
                    const std::optional<std::string>& simplified = std::nullopt);
 
-// Derives `text` once more on `engine` (null: one of the calling thread's
-// own) with a StepTree listening, and writes the tree. A text that has no
-// piece to derive writes nothing, or one line when it is too long.
-void WriteSteps(ByteSink& output, Engine* engine, std::string_view text, bool simplify,
+// Derives `text` once more on `engine` with a StepTree listening, and writes the tree. A text that
+// has no piece to derive writes nothing, or one line when it is too long.
+void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool simplify,
                 std::string_view lineEnd);
 
 }  // namespace derive::console
