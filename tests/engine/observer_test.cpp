@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,20 +81,30 @@ TEST(Observer, PowerRuleTellsTheDecrementItDid) {
     return RuleCall(Rule::kPowerRule,
                     std::string(rest) + " " + std::to_string(static_cast<int>(exponent)));
   };
-  const std::vector<std::pair<const char*, std::string>> kCases = {
+  // The rule is told once its join has decremented the exponent, after the
+  // base's piece; when the base fails first there is no decrement to tell.
+  std::string failingBase = "x";
+  for (int i = 0; i < 10; ++i) failingBase = "sin(" + failingBase + ")";
+  const std::vector<std::pair<std::string, std::string>> kCases = {
       {"x^3", call("3 2", Exponent::kDecremented)},
       {"x^0.5", call("0.5 -0.5", Exponent::kDecremented)},
       {"x^a", call("a a-1", Exponent::kSymbol)},
       {"x^1", call("1 ", Exponent::kOne)},
       {"x^2", call("2 ", Exponent::kTwo)},
       {"x^0", call("0 ", Exponent::kZero)},
+      {"(" + failingBase + ")^3", call("3 ", Exponent::kNone)},
   };
   for (const auto& [input, expected] : kCases) {
     Engine engine;
     Recorder recorder;
     (void)engine.Derive(input, recorder);
-    ASSERT_GE(recorder.calls.size(), 2u) << input;
-    EXPECT_EQ(recorder.calls[1], expected) << input;
+    const auto rule = std::find_if(recorder.calls.begin(), recorder.calls.end(),
+                                   [](const std::string& c) { return c.starts_with("rule 6 "); });
+    ASSERT_NE(rule, recorder.calls.end()) << input;
+    EXPECT_EQ(*rule, expected) << input;
+    const auto baseEnd = std::find_if(recorder.calls.begin(), recorder.calls.end(),
+                                      [](const std::string& c) { return c.starts_with("end "); });
+    EXPECT_LT(baseEnd, rule) << input << ": told before the base was derived";
   }
 }
 

@@ -52,22 +52,32 @@ void StepReporter::Watch(DerivationObserver* observer, const Budget& budget) {
   observer_ = observer;
   budget_ = &budget;
   openCount_ = 0;
-  if (observer_ != nullptr && !spare_) spare_ = std::make_unique<Budget>();
 }
 
 void StepReporter::Tell(Rule rule, std::string_view first, std::string_view second) {
   if (!budget_->Failed()) observer_->ApplyRule({rule, first, second});
 }
 
-// DecrementExponent as the power rule's join runs it, on a copy and on the
-// spare budget.
+// The rule waits for its join, which decrements the exponent after the
+// base is derived.
 void StepReporter::TellPowerRule(const ExprString& exponent) {
-  if (budget_->Failed()) return;
-  ExprString decremented = exponent;
-  spare_->Start();
-  const Decremented kind = DecrementExponent(*spare_, decremented);
-  observer_->ApplyRule(
-      {Rule::kPowerRule, exponent.View(), decremented.View(), ExponentOf(kind, exponent)});
+  if (budget_->Failed() || openCount_ == 0) return;
+  waitingExponent_[openCount_ - 1] = &exponent;
+}
+
+void StepReporter::TellDecrement(const ExprString& exponent, const ExprString& decremented,
+                                 Decremented kind) {
+  // A decrement on a failed budget is not worked out: the piece's end
+  // tells the rule without it.
+  if (budget_->Failed() || openCount_ == 0) return;
+  const std::size_t piece = openCount_ - 1;
+  if (waitingExponent_[piece] != &exponent) return;
+  TellPowerRuleOf(piece, decremented.View(), ExponentOf(kind, exponent));
+}
+
+void StepReporter::TellPowerRuleOf(std::size_t piece, std::string_view decremented, Exponent kind) {
+  observer_->ApplyRule({Rule::kPowerRule, waitingExponent_[piece]->View(), decremented, kind});
+  waitingExponent_[piece] = nullptr;
 }
 
 void StepReporter::TellShortcut(std::uint8_t shortcut) {
@@ -89,12 +99,16 @@ void StepReporter::TellDropTerm() {
 
 bool StepReporter::TellBegin(const ExprString& piece, const ExprString& derivative) {
   if (budget_->Failed() || openCount_ == open_.size()) return false;
+  waitingExponent_[openCount_] = nullptr;
   open_[openCount_++] = &derivative;
   observer_->BeginPiece(piece.View());
   return true;
 }
 
 void StepReporter::End() {
+  if (waitingExponent_[openCount_ - 1] != nullptr) {
+    TellPowerRuleOf(openCount_ - 1, {}, Exponent::kNone);
+  }
   const ExprString& derivative = *open_[--openCount_];
   const FailureCause failure = FailureOf(*budget_);
   observer_->EndPiece(failure == FailureCause::kNone ? derivative.View() : std::string_view(),

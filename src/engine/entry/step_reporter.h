@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "derive/expr_string.h"
 #include "derive/observer.h"
+#include "rules/decrement_exponent.h"
 #include "text/resource_guard.h"
 #include "text/stack_charges.h"
 
@@ -33,9 +33,14 @@ class StepReporter {
   void Apply(Rule rule, std::string_view first = {}, std::string_view second = {}) {
     if (On()) Tell(rule, first, second);
   }
-  // The power rule, with what it does to `exponent`.
+  // The power rule on `exponent`: told with the decrement that its join
+  // makes, or, when the derivation fails before that, without one.
   void PowerRule(const ExprString& exponent) {
     if (On()) TellPowerRule(exponent);
+  }
+  // What the power rule's join made of `exponent`.
+  void Decrement(const ExprString& exponent, const ExprString& decremented, Decremented kind) {
+    if (On()) TellDecrement(exponent, decremented, kind);
   }
   // The shortcut that `choose` names (one of the observer's shortcut
   // enums), called only when someone listens; the rule must have left the
@@ -64,6 +69,9 @@ class StepReporter {
   // take stack in the frames of the recursion.
   [[gnu::noinline]] void Tell(Rule rule, std::string_view first, std::string_view second);
   [[gnu::noinline]] void TellPowerRule(const ExprString& exponent);
+  [[gnu::noinline]] void TellDecrement(const ExprString& exponent, const ExprString& decremented,
+                                       Decremented kind);
+  void TellPowerRuleOf(std::size_t piece, std::string_view decremented, Exponent kind);
   [[gnu::noinline]] void TellShortcut(std::uint8_t shortcut);
   [[gnu::noinline]] void TellInnerShortcut(const ExprString& derivative);
   [[gnu::noinline]] void TellDropTerm();
@@ -75,10 +83,10 @@ class StepReporter {
   // written; as many as the sum level can nest.
   static constexpr std::size_t kMostOpenPieces = kStackBytes / stack_charges::kDiffSum + 1;
   std::array<const ExprString*, kMostOpenPieces> open_{};
+  // The exponent of each open piece's power rule until its decrement is
+  // told; null for a piece with none waiting.
+  std::array<const ExprString*, kMostOpenPieces> waitingExponent_{};
   std::size_t openCount_ = 0;
-  // The power rule's decrement is worked out again for the observer, on a
-  // budget of its own; made with the first observer.
-  std::unique_ptr<Budget> spare_;
 };
 
 // One piece's derivation, told of from its start to its end, when its

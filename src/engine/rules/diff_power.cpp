@@ -54,14 +54,17 @@ const PowerRuleRow& RowFor(Decremented decremented) {
 // (noinline): their temporaries would otherwise take stack in every level.
 
 // (B^n)' = B'*n*B^(n-1), by the form of the decremented exponent.
-[[gnu::noinline]] bool JoinPowerRule(Budget& budget, ExprString& out, ExprString& base,
-                                     ExprString& exponent, ExprString& derivative) {
+[[gnu::noinline]] bool JoinPowerRule(Budget& budget, StepReporter& steps, ExprString& out,
+                                     ExprString& base, ExprString& exponent,
+                                     ExprString& derivative) {
   StripOuterParens(budget, derivative);
   if (derivative != "1") WrapSum(budget, derivative);
   WrapSum(budget, base);
   const ScratchString decremented(budget);
   *decremented = exponent;
-  const PowerRuleRow& row = RowFor(DecrementExponent(budget, *decremented));
+  const Decremented kind = DecrementExponent(budget, *decremented);
+  steps.Decrement(exponent, *decremented, kind);
+  const PowerRuleRow& row = RowFor(kind);
   WrapSum(budget, *decremented);
   WrapSum(budget, exponent);
   if (row.decremented == Decremented::kWritten) {
@@ -136,7 +139,7 @@ void Differentiator::DiffPower(SumFrame& frame, ExprString& InnerDerivative, Exp
     case PowerCase::kPowerRule:
       steps_.PowerRule(exponent);
       DiffSum(base, derivative);
-      frame.signsJoined = JoinPowerRule(budget_, out, base, exponent, derivative);
+      frame.signsJoined = JoinPowerRule(budget_, steps_, out, base, exponent, derivative);
       steps_.InnerShortcut(derivative);
       return;
     case PowerCase::kNaturalExponential:

@@ -25,7 +25,9 @@ namespace derive {
 //   EndPiece("sin(x)+x*cos(x)")
 //
 // A rule and its shortcut belong to the innermost piece begun and not yet
-// ended. Once the derivation has failed, pieces begun after that are not
+// ended. The power rule is told once its exponent is decremented, after the
+// piece u; when the derivation fails before that, with no decrement
+// (Exponent::kNone). Once the derivation has failed, pieces begun after that are not
 // told of.
 
 // The rules. The pieces named "follow" are derived next, as pieces of their
@@ -37,7 +39,7 @@ enum class Rule : std::uint8_t {
   kConstantFactor,      // (c*w)' = c*w'; first: c; w follows
   kQuotient,            // (u/v)' = (v*u'-u*v')/v^2; u and v follow
   kConstantPower,       // a power of constants: 0
-  kPowerRule,           // (u^n)' = u'*n*u^(n-1); first: n, second: n-1; u follows
+  kPowerRule,           // (u^n)' = u'*n*u^(n-1); first: n, second: n-1; u comes first
   kNaturalExponential,  // (e^u)' = u'*e^u; u follows
   kGeneralExponential,  // (a^u)' = u'*a^u*ln(a); first: a; u follows
   kRewrite,             // u^v, x on both sides: e^(v*ln(u)), which follows
@@ -47,7 +49,7 @@ enum class Rule : std::uint8_t {
 
 // What the power rule did with its exponent n.
 enum class Exponent : std::uint8_t {
-  kNone,         // not the power rule
+  kNone,         // not the power rule, or one that failed before its decrement
   kDecremented,  // a number: n-1 is worked out and written
   kOne,          // n-1 is 0 (n is 1, or within four decimals of it)
   kTwo,          // n-1 is 1, so u^(n-1) is u
