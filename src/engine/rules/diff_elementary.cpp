@@ -1,6 +1,6 @@
 #include "catalog/characters.h"
+#include "entry/differentiator.h"
 #include "rules/function_table.h"
-#include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/unknown_piece.h"
 #include "rules/wrapping.h"

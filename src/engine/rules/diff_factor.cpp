@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "rules/sum_frame.h"
+#include "entry/differentiator.h"
 #include "scan/scanners.h"
 #include "text/stack_charges.h"
 

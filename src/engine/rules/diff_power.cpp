@@ -1,7 +1,7 @@
 #include <array>
 
+#include "entry/differentiator.h"
 #include "rules/decrement_exponent.h"
-#include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/wrapping.h"
 

@@ -1,8 +1,8 @@
 #include <array>
 
+#include "entry/differentiator.h"
 #include "rules/operands.h"
 #include "rules/row_wants.h"
-#include "rules/sum_frame.h"
 #include "rules/template_fill.h"
 #include "rules/wrapping.h"
 #include "scan/scanners.h"

@@ -1,4 +1,4 @@
-#include "rules/sum_frame.h"
+#include "entry/differentiator.h"
 #include "rules/wrapping.h"
 #include "scan/scanners.h"
 #include "text/stack_charges.h"
