@@ -15,16 +15,10 @@ namespace {
 // A sign right after one of these is the sign of what follows.
 bool IsUnaryPrefix(char c) { return c == '*' || c == '/' || c == '^'; }
 
-// The stack a scan's group skips may still charge, a frame for each level.
-std::uint32_t GroupSkipRoom(const Budget& budget) {
-  const std::uint32_t reserved = budget.ReservedStack();
-  return reserved > Budget::kMostReservedStack ? 0 : Budget::kMostReservedStack - reserved;
-}
-
 // How many groups a scan may open, one inside the other: each level of a
-// group skip charges its own frame to the stack budget and runs the guard.
+// group skip is charged as a frame of its own.
 int GroupDepthAllowed(const Budget& budget) {
-  return static_cast<int>(GroupSkipRoom(budget) / stack_charges::kGroupSkip);
+  return static_cast<int>(budget.LevelsAffordable<cost_model::kGroupSkip>());
 }
 
 // What a scan does with a character outside all groups. Most characters it
@@ -59,15 +53,14 @@ struct GroupEnd {
 // most groups are a few characters long, shorter than a call of their own.
 [[gnu::always_inline]] inline GroupEnd SkipGroup(Budget& budget, std::string_view text,
                                                  std::size_t open, int deepest) {
-  // compared by a product at each '(', not a division per group
-  const std::uint32_t room = GroupSkipRoom(budget);
+  const int allowed = GroupDepthAllowed(budget);
   int depth = 0;
   for (std::size_t at = open; at < text.size(); ++at) {
     const char c = text[at];
     if (c == '(') {
       ++depth;
       if (depth > deepest) deepest = depth;
-      if (static_cast<std::uint32_t>(depth) * stack_charges::kGroupSkip > room) {
+      if (depth > allowed) {
         budget.FailOnStack();
         return {false, static_cast<TextPosition>(at + 1), deepest};
       }

@@ -76,6 +76,14 @@ class Budget {
     return reservedStack_ + more.stackBytes <= kMostReservedStack &&
            freeBlocks_ >= static_cast<std::int32_t>(kLeastFreeBlocks + more.blocks);
   }
+  // How many nested levels of a cost in stack alone the budget still
+  // affords: for a fast path that stands for such a run of levels.
+  template <Cost kEach>
+  [[nodiscard]] std::uint32_t LevelsAffordable() const {
+    static_assert(kEach.blocks == 0 && kEach.stackBytes > 0, "a cost in stack alone");
+    if (reservedStack_ > kMostReservedStack) return 0;
+    return (kMostReservedStack - reservedStack_) / kEach.stackBytes;
+  }
   // The resource guard: fails the derivation when stack or heap is short.
   // Two comparisons on the way that passes.
   void CheckResources() {
@@ -103,7 +111,6 @@ class Budget {
                                          : static_cast<std::uint16_t>(kStackBytes - reservedStack_);
   }
   [[nodiscard]] std::int32_t FreeHeap() const { return freeBlocks_ * kScratchBlockBytes; }
-  [[nodiscard]] std::uint32_t ReservedStack() const { return reservedStack_; }
   // Blocks of the pool that hold texts now; never more than are charged.
   [[nodiscard]] std::size_t PoolBlocksInUse() const { return takenBlocks_; }
 
