@@ -59,6 +59,21 @@ void WriteHigherOrders(Engine& engine, const Derivation& first, const DialogueSe
                      });
 }
 
+// The result line of the first derivative, its steps, then the higher
+// orders.
+void WriteDerivatives(ByteSink& output, Engine& engine, std::string_view function,
+                      const Derivation& derivation, const DialogueSettings& settings) {
+  const ExprString& DerivativeText = derivation.text;
+  if (!DerivativeText.Empty()) {
+    output.Write(kResultStart);
+    WriteDerivative(output, DerivativeText.View(), settings.form);
+    output.Write(kLineEnd);
+    if (HasDerivative(derivation)) WriteValueLine(output, 1, DerivativeText.View(), settings);
+  }
+  WriteStepLines(output, engine, function, settings);
+  if (!DerivativeText.Empty()) WriteHigherOrders(engine, derivation, settings, output);
+}
+
 }  // namespace
 
 int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSettings& settings) {
@@ -82,7 +97,6 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
     }
 
     const Derivation derivation = engine.Derive(InputLine);
-    const ExprString& DerivativeText = derivation.text;
     LineFailed = derivation.failed;
     if (LineFailed) {
       output.Write(kFailureLine);
@@ -93,14 +107,10 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       output.Write(InputLine.View());
       output.Write(kLineEnd);
       if (HasDerivative(derivation)) WriteValueLine(output, 0, InputLine.View(), settings);
-      if (!DerivativeText.Empty()) {
-        output.Write(kResultStart);
-        WriteDerivative(output, DerivativeText.View(), settings.form);
-        output.Write(kLineEnd);
-        if (HasDerivative(derivation)) WriteValueLine(output, 1, DerivativeText.View(), settings);
+      // -n 0 shows the function alone.
+      if (settings.form.order > 0) {
+        WriteDerivatives(output, engine, InputLine.View(), derivation, settings);
       }
-      WriteStepLines(output, engine, InputLine.View(), settings);
-      if (!DerivativeText.Empty()) WriteHigherOrders(engine, derivation, settings, output);
     }
     if (settings.hints != nullptr) {
       ReportExpression(*settings.hints, Location::None(), InputUnit::kLine, InputLine,

@@ -78,7 +78,7 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Action::kUsageError:
       return ExitStatus::kTrouble;  // told in main
     case Options::Action::kHelp:
-      output.Write(derive::console::kUsageText);
+      output.Write(derive::console::UsageText());
       return ExitStatus::kSuccess;
     case Options::Action::kVersion:
       output.Write(derive::console::kVersionText);

@@ -1,13 +1,17 @@
 #include "options.h"
 
 #include <getopt.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "catalog/functions.h"
 
 namespace derive::console {
 
@@ -39,12 +43,22 @@ std::optional<Number> NumberIn(std::string_view text) {
   return value;
 }
 
-// -j N: a whole number, 0 for every core, at most kMostJobs.
+// The CPUs this process may run on, which a container or taskset may make
+// fewer than the machine's.
+std::size_t UsableCpus() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&cpus));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// -j N: a whole number from 0 to kMostJobs; 0 for every usable CPU.
 bool ReadJobs(std::string_view text, std::size_t& jobs) {
-  std::optional<std::size_t> value = NumberIn<std::size_t>(text);
-  if (!value) return false;
-  if (*value == 0) *value = std::max(1u, std::thread::hardware_concurrency());
-  jobs = std::min(*value, kMostJobs);
+  const std::optional<std::size_t> value = NumberIn<std::size_t>(text);
+  if (!value || *value > kMostJobs) return false;
+  jobs = *value == 0 ? std::min(UsableCpus(), kMostJobs) : *value;
   return true;
 }
 
@@ -55,24 +69,61 @@ std::optional<double> ReadPoint(std::string_view text) {
   return value;
 }
 
-// -n N: a whole number from 1 to kMostOrder.
+// -n N: a whole number from 0 to kMostOrder.
 bool ReadOrder(std::string_view text, int& order) {
   const std::optional<int> value = NumberIn<int>(text);
-  if (!value || *value < 1 || *value > kMostOrder) return false;
+  if (!value || *value < 0 || *value > kMostOrder) return false;
   order = *value;
   return true;
 }
 
 // A usage error for the argument that getopt has just read: "invalid point:
-// '1/2'".
-void RejectArgument(Options& options, std::string_view what) {
+// '1/2'", and the values it may take.
+void RejectArgument(Options& options, std::string_view what, std::string_view range = {}) {
   options.action = Options::Action::kUsageError;
   options.usageError = std::string(what) + ": '" + optarg + "'";
+  if (!range.empty()) options.usageError.append(" (").append(range).append(")");
+}
+
+constexpr std::string_view kShortOptions = "bj:n:s";
+
+// The word that held the option getopt has just refused: the one it is
+// still inside, or the one before.
+std::string_view RefusedWord(const std::vector<char*>& args, int count) {
+  if (optind < count && optopt != 0) {
+    const std::string_view word = args[static_cast<std::size_t>(optind)];
+    if (word.size() > 1 && word[0] == '-' && word[1] != '-' &&
+        word.find(static_cast<char>(optopt)) != std::string_view::npos) {
+      return word;
+    }
+  }
+  return optind > 0 ? std::string_view(args[static_cast<std::size_t>(optind - 1)]) : "";
+}
+
+// An unknown short option inside a word such as "-x^2" or "-2*x": the user
+// meant an expression.
+bool LooksLikeAnExpression(std::string_view word) {
+  if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
+  return std::any_of(word.begin() + 1, word.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// getopt has said what was wrong; the first fault ends the parsing, with a
+// hint when an expression was taken for options.
+void RefuseOption(Options& options, const std::vector<char*>& args, int count) {
+  options.action = Options::Action::kUsageError;
+  const bool unknownShort =
+      optopt != 0 && kShortOptions.find(static_cast<char>(optopt)) == std::string_view::npos;
+  if (unknownShort && LooksLikeAnExpression(RefusedWord(args, count))) {
+    options.usageError = "use '--' before an expression that begins with '-'";
+  }
 }
 
 }  // namespace
 
-const std::string_view kUsageText =
+namespace {
+
+constexpr std::string_view kUsageHead =
     "Usage: derive [OPTION]... [EXPRESSION]...\n"
     "  or:  derive -b [OPTION]... [FILE]...\n"
     "Differentiate functions of x with respect to x.\n"
@@ -84,10 +135,11 @@ const std::string_view kUsageText =
     "  -b, --batch     read one expression per line from each FILE (standard input\n"
     "                    when FILE is - or missing) and write one line for each:\n"
     "                    its derivative, or an empty line where there is none\n"
-    "  -j, --jobs=N    derive the batch lines on N threads (0: one per core); the\n"
-    "                    output is the same for every N\n"
-    "  -n, --order=N   print the N-th derivative (1 to 99), each order derived from\n"
-    "                    the one before; the dialogue prints every order\n"
+    "  -j, --jobs=N    with -b, derive the lines on N threads (0 to 256; 0: one per\n"
+    "                    usable CPU); the output is the same for every N\n"
+    "  -n, --order=N   print the N-th derivative (0 to 99), each order derived from\n"
+    "                    the one before; the dialogue prints every order; 0 is the\n"
+    "                    function itself (with -s simplified, with --latex typeset)\n"
     "  -s, --simplify  print each derivative simplified: numbers folded, like terms\n"
     "                    and powers of one base combined (x*x gives 2*x)\n"
     "      --latex     print each derivative as LaTeX\n"
@@ -99,6 +151,9 @@ const std::string_view kUsageText =
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
+    "\n";
+
+constexpr std::string_view kUsageTail =
     "\n"
     "Reasons why an expression has no derivative go to standard error.\n"
     "\n"
@@ -106,6 +161,37 @@ const std::string_view kUsageText =
     " 0  every expression derived, or the dialogue ended normally;\n"
     " 1  some expression had no derivative;\n"
     " 2  a usage error, or a read or write error.\n";
+
+// The catalog's names in alphabetical order, as many to a line as fit in
+// 80 columns.
+std::string FunctionList() {
+  constexpr std::size_t kWidth = 80;
+  std::vector<std::string_view> names;
+  for (const catalog::Function& function : catalog::kFunctions) names.push_back(function.name);
+  std::sort(names.begin(), names.end());
+  std::string list = "Functions, each applied to a parenthesised argument:\n ";
+  std::size_t column = 1;
+  for (const std::string_view name : names) {
+    if (column + 1 + name.size() > kWidth) {
+      list += "\n ";
+      column = 1;
+    }
+    list += ' ';
+    list += name;
+    column += 1 + name.size();
+  }
+  list += '\n';
+  return list;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text(kUsageHead);
+  text += FunctionList();
+  text += kUsageTail;
+  return text;
+}
 
 const std::string_view kVersionText =
     "derive " DERIVE_VERSION
@@ -130,22 +216,28 @@ Options ParseOptions(int argc, char* const* argv) {
 
   optind = 0;  // a whole new scan, in tests too
   opterr = 1;
-  for (;;) {
-    const int option = getopt_long(count, args.data(), "bj:n:s", kLongOptions, nullptr);
+  bool jobsGiven = false;
+  while (options.action != Options::Action::kUsageError) {
+    const int option = getopt_long(count, args.data(), kShortOptions.data(), kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'b':
         options.mode = Options::Mode::kBatch;
         break;
       case 'j':
-        if (!ReadJobs(optarg, options.jobs)) RejectArgument(options, "invalid number of jobs");
+        jobsGiven = true;
+        if (!ReadJobs(optarg, options.jobs)) {
+          RejectArgument(options, "invalid number of jobs", "0 to " + std::to_string(kMostJobs));
+        }
         break;
       case 's':
         options.simplify = true;
         break;
       case 'n':
-        if (!ReadOrder(optarg, options.order))
-          RejectArgument(options, "invalid order of derivative");
+        if (!ReadOrder(optarg, options.order)) {
+          RejectArgument(options, "invalid order of derivative",
+                         "0 to " + std::to_string(kMostOrder));
+        }
         break;
       case kLatex:
         options.latex = true;
@@ -168,9 +260,15 @@ Options ParseOptions(int argc, char* const* argv) {
         if (options.action == Options::Action::kRun) options.action = Options::Action::kVersion;
         break;
       default:
-        options.action = Options::Action::kUsageError;
+        RefuseOption(options, args, count);
         break;
     }
+  }
+  if (options.action == Options::Action::kUsageError) return options;
+  if (jobsGiven && options.mode != Options::Mode::kBatch) {
+    options.action = Options::Action::kUsageError;
+    options.usageError = "-j, --jobs applies only with -b, --batch";
+    return options;
   }
   for (int i = optind; i < count; ++i) options.operands.emplace_back(args[i]);
   if (options.mode != Options::Mode::kBatch && !options.operands.empty()) {

@@ -46,8 +46,9 @@ inline constexpr std::size_t kMostJobs = 256;
 // go to standard error under the name "derive", whatever argv[0] is.
 Options ParseOptions(int argc, char* const* argv);
 
-// The texts of --help and --version, and the line after a usage error.
-extern const std::string_view kUsageText;
+// The texts of --help (which lists the catalog's functions) and --version,
+// and the line after a usage error.
+[[nodiscard]] std::string UsageText();
 extern const std::string_view kVersionText;
 extern const std::string_view kTryHelpText;
 

@@ -8,6 +8,31 @@
 
 namespace derive::console {
 
+namespace {
+
+// -n 0: the expression itself in the form asked for, and its value; the
+// warnings on its text as for a derivative.
+bool WriteExpressionLine(const ExprString& expression, bool cut, const Location& where,
+                         InputUnit unit, const DerivativeForm& form, ByteSink& output,
+                         Diagnostics& diagnostics) {
+  Derivation itself;
+  itself.text = expression;
+  if (expression.Empty()) {
+    itself.failed = true;
+    itself.cause = FailureCause::kEmptyInput;
+  } else {
+    WriteDerivative(output, expression.View(), form);
+    if (form.at) {
+      output.Write("\t");
+      WriteValue(output, 0, expression.View(), form);
+    }
+  }
+  output.Write("\n");
+  return ReportExpression(diagnostics, where, unit, expression, cut, itself);
+}
+
+}  // namespace
+
 bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
                          const Location& where, InputUnit unit, const DerivativeForm& form,
                          ByteSink& output, Diagnostics& diagnostics) {
@@ -18,6 +43,9 @@ bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
 bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprString& expression,
                          bool cut, const Location& where, InputUnit unit,
                          const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+  if (form.order == 0) {
+    return WriteExpressionLine(expression, cut, where, unit, form, output, diagnostics);
+  }
   // The texts of the orders are kept only for their values, and the texts
   // they were derived from only for their steps.
   Derivation derivation = first;

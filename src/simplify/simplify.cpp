@@ -27,7 +27,8 @@ Value ValueAt(Arena& arena, std::string_view text, Reading reading, double x) {
   const NodeScope scope(arena);
   const MaybeExpr read = reading == Reading::kInput ? Read(arena, GroupQuotientsAsDeriveDoes(text))
                                                     : Read(arena, text);
-  if (!read) return {Value::Kind::kUndefined, 0.0};
+  // What cannot be read has a value no one knows, not no value.
+  if (!read) return {Value::Kind::kUnknown, 0.0};
   return Evaluate(*read, x);
 }
 

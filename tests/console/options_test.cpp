@@ -2,8 +2,10 @@
 // errors that stop the program before it starts.
 
 #include "options.h"
+#include "catalog/functions.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <string>
@@ -76,17 +78,23 @@ TEST(Options, OperandsKeepTheirOrderAndDashDashEndsOptions) {
   EXPECT_EQ(Operands({"-b", "-"}), (std::vector<std::string>{"-"}));
 }
 
-TEST(Options, JobsAreAWholeNumberZeroForEveryCore) {
+TEST(Options, JobsAreAWholeNumberZeroForEveryUsableCpu) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
   EXPECT_EQ(Parse({}).jobs, 1u);
   EXPECT_EQ(Parse({"-j", "4", "-b"}).jobs, 4u);
-  EXPECT_EQ(Parse({"--jobs=3"}).jobs, 3u);
-  EXPECT_EQ(Parse({"-j0"}).jobs, std::max(1u, std::thread::hardware_concurrency()));
-  EXPECT_EQ(Parse({"-j", "100000"}).jobs, kMostJobs);
-  for (const char* wrong : {"x", "-1", "2x", ""}) {
-    const Options options = Parse({"-j", wrong});
+  EXPECT_EQ(Parse({"--jobs=3", "-b"}).jobs, 3u);
+  EXPECT_EQ(Parse({"-bj0"}).jobs, std::min<std::size_t>(CPU_COUNT(&cpus), kMostJobs));
+  EXPECT_EQ(Parse({"-b", "-j", "256"}).jobs, kMostJobs);
+  for (const char* wrong : {"x", "-1", "2x", "", "257", "100000"}) {
+    const Options options = Parse({"-b", "-j", wrong});
     EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
-    EXPECT_EQ(options.usageError, std::string("invalid number of jobs: '") + wrong + "'");
+    EXPECT_EQ(options.usageError,
+              std::string("invalid number of jobs: '") + wrong + "' (0 to 256)");
   }
+  // Jobs share out the lines of a batch; elsewhere they would do nothing.
+  EXPECT_EQ(Parse({"-j", "2", "x"}).usageError, "-j, --jobs applies only with -b, --batch");
 }
 
 TEST(Options, SimplifyAndOrder) {
@@ -98,21 +106,56 @@ TEST(Options, SimplifyAndOrder) {
   EXPECT_EQ(Parse({"--order=99", "-s"}).order, 99);
   EXPECT_EQ(Parse({"--at", "-0.5"}).at, -0.5);
   EXPECT_EQ(Parse({"--at=1e-3"}).at, 1e-3);
-  for (const char* wrong : {"0", "100", "-1", "2x", ""}) {
+  EXPECT_EQ(Parse({"-n", "0"}).order, 0);  // the expression itself
+  for (const char* wrong : {"100", "-1", "2x", ""}) {
     const Options options = Parse({"-n", wrong});
     EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
-    EXPECT_EQ(options.usageError, std::string("invalid order of derivative: '") + wrong + "'");
+    EXPECT_EQ(options.usageError,
+              std::string("invalid order of derivative: '") + wrong + "' (0 to 99)");
   }
 }
 
 // getopt speaks for the program by its own name, not by the path it was
-// started with.
+// started with, and only of the first fault.
 TEST(Options, UsageErrorsNameTheProgramDerive) {
   testing::internal::CaptureStderr();
   Parse({"--x"});
-  Parse({"-q"});
+  Parse({"--q", "-q", "-z"});
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "derive: unrecognized option '--x'\nderive: invalid option -- 'q'\n");
+            "derive: unrecognized option '--x'\nderive: unrecognized option '--q'\n");
+}
+
+// An expression that begins with '-' reads as options; the message says
+// how to write it.
+TEST(Options, AnExpressionTakenForOptionsGetsAHint) {
+  struct Case {
+    std::vector<std::string> words;
+    bool hint;
+  };
+  const Case kCases[] = {
+      {{"x", "-x^2"}, true}, {{"-2*x"}, true}, {{"-sx"}, true},       {{"-x", "-s"}, true},
+      {{"--x^2"}, false},    {{"-n"}, false},  {{"-s", "-^"}, false}, {{"--simplify=1"}, false},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Options options = Parse(c.words);
+    EXPECT_EQ(options.action, Options::Action::kUsageError);
+    EXPECT_EQ(options.usageError,
+              c.hint ? "use '--' before an expression that begins with '-'" : "");
+  }
+  static_cast<void>(testing::internal::GetCapturedStderr());
+}
+
+// --help names every function that an expression may use.
+TEST(Options, HelpListsEveryFunction) {
+  const std::string help = UsageText();
+  for (const catalog::Function& function : catalog::kFunctions) {
+    const std::string name = " " + std::string(function.name);
+    EXPECT_TRUE(help.find(name + " ") != std::string::npos ||
+                help.find(name + "\n") != std::string::npos)
+        << function.name;
+  }
 }
 
 }  // namespace

@@ -628,10 +628,15 @@ const Case kCases[] = {
      .args = {"--at", "1/2", "x"},
      .err = "derive: invalid point: '1/2'\n" + std::string(kTryHelp),
      .ending = "exit 2"},
-    {.name = "OrderMustBeFrom1To99",
-     .args = {"-n", "0", "x"},
-     .err = "derive: invalid order of derivative: '0'\n" + std::string(kTryHelp),
+    {.name = "OrderMustBeFrom0To99",
+     .args = {"-n", "100", "x"},
+     .err = "derive: invalid order of derivative: '100' (0 to 99)\n" + std::string(kTryHelp),
      .ending = "exit 2"},
+    {.name = "OrderZeroIsTheExpressionItself",
+     .args = {"-n", "0", "-s", "--at", "2", "x*x+x", "", "foo(x)"},
+     .out = "x^2+x\tf(2) = 6\n\nfoo(x)\tf(2) = unknown\n",
+     .err = "derive: argument 2: empty expression\n",
+     .ending = "exit 1"},
 
     // Batch files: one output line per input line, diagnostics at FILE:LINE.
     {.name = "BatchLineEnds",
@@ -651,7 +656,11 @@ const Case kCases[] = {
      .ending = "exit 1"},
     {.name = "JobsMustBeANumber",
      .args = {"--jobs=many", "-b"},
-     .err = "derive: invalid number of jobs: 'many'\n" + std::string(kTryHelp),
+     .err = "derive: invalid number of jobs: 'many' (0 to 256)\n" + std::string(kTryHelp),
+     .ending = "exit 2"},
+    {.name = "JobsOnlyInBatch",
+     .args = {"-j", "2", "x"},
+     .err = "derive: -j, --jobs applies only with -b, --batch\n" + std::string(kTryHelp),
      .ending = "exit 2"},
     {.name = "BatchEmptyFile", .args = {"-b", "empty.txt"}, .ending = "exit 0"},
     {.name = "BatchLineNumbersPerFile",
@@ -714,7 +723,15 @@ const Case kCases[] = {
      .ending = "exit 2"},
     {.name = "UnknownShortOption",
      .args = {"x^2", "-q"},
-     .err = "derive: invalid option -- 'q'\n" + std::string(kTryHelp),
+     .err = "derive: invalid option -- 'q'\n"
+            "derive: use '--' before an expression that begins with '-'\n" +
+            std::string(kTryHelp),
+     .ending = "exit 2"},
+    {.name = "ExpressionTakenForOptionsStopsAtTheFirst",
+     .args = {"x", "-x^2"},
+     .err = "derive: invalid option -- 'x'\n"
+            "derive: use '--' before an expression that begins with '-'\n" +
+            std::string(kTryHelp),
      .ending = "exit 2"},
     {.name = "Help",
      .args = {"--help"},

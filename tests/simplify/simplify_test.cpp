@@ -528,7 +528,8 @@ TEST(ValueAt, ReadsInputsAsDeriveAndDerivativesAsPeople) {
     EXPECT_TRUE(somewhere) << name;
   }
   EXPECT_EQ(ValueAt("a*x", Reading::kInput, 1).kind, Value::Kind::kUnknown);
-  EXPECT_EQ(ValueAt("2x", Reading::kInput, 1).kind, Value::Kind::kUndefined);
+  // A text that cannot be read has no value anyone knows.
+  EXPECT_EQ(ValueAt("2x", Reading::kInput, 1).kind, Value::Kind::kUnknown);
 }
 
 }  // namespace
