@@ -150,11 +150,17 @@ TEST(Options, AnExpressionTakenForOptionsGetsAHint) {
 // --help names every function that an expression may use.
 TEST(Options, HelpListsEveryFunction) {
   const std::string help = UsageText();
+  const auto listed = [&help](std::string_view name) {
+    for (std::size_t at = help.find(name); at != std::string::npos; at = help.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      if (help[at - 1] == ' ' && end < help.size() && (help[end] == ' ' || help[end] == '\n')) {
+        return true;
+      }
+    }
+    return false;
+  };
   for (const catalog::Function& function : catalog::kFunctions) {
-    const std::string name = " " + std::string(function.name);
-    EXPECT_TRUE(help.find(name + " ") != std::string::npos ||
-                help.find(name + "\n") != std::string::npos)
-        << function.name;
+    EXPECT_TRUE(listed(function.name)) << function.name;
   }
 }
 
