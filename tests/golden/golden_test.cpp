@@ -142,12 +142,14 @@ void ExpectEveryRecordedOutcome(DerivationObserver* observer) {
   const auto state = std::make_unique<EngineState>();
   const Budget& budget = state->differentiator.Resources();
   state->differentiator.Steps().Watch(observer, budget);
+  Engine engine;
   for (const Record& r : golden.records) {
     const std::string expression = OutcomeOf(*state, r.input, r.setting);
-    // Where the budget is untouched, the calling thread's engine must agree.
+    // Where the budget is untouched, an Engine of the public interface must
+    // agree.
     const bool untouched = r.setting.freeBlocks < 0 && r.setting.reservedStack == 0;
     const std::string reported =
-        untouched ? WrittenOutcome(Derive(ExprString(r.input))) : expression;
+        untouched ? WrittenOutcome(engine.Derive(ExprString(r.input))) : expression;
     // A derivation gives back every block and byte it took, failed or not.
     const bool whole = budget.FreeStack() == kStackBytes && budget.FreeHeap() == kHeapBytes;
     if (expression == r.outcome && reported == r.outcome && whole) continue;
@@ -157,7 +159,7 @@ void ExpectEveryRecordedOutcome(DerivationObserver* observer) {
             << r.setting.freeBlocks << ", reserved stack " << r.setting.reservedStack
             << "\n  recorded:                 " << r.outcome
             << "\n  an engine gives:          " << expression
-            << "\n  the thread's engine:      " << reported;
+            << "\n  a public Engine gives:    " << reported;
     if (!whole) {
       message << "\n  left free afterwards:     " << budget.FreeStack() << " of " << kStackBytes
               << " stack bytes, " << budget.FreeHeap() / kScratchBlockBytes << " of " << kPoolBlocks

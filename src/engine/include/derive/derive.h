@@ -77,8 +77,7 @@ class Engine {
   // The same for any text; one longer than 255 characters is not cut but
   // fails with kLength.
   Derivation Derive(std::string_view expression);
-  // The same, telling `observer` of every piece and rule (derive/observer.h);
-  // the engine's first observed derivation allocates a spare budget.
+  // The same, telling `observer` of every piece and rule (derive/observer.h).
   Derivation Derive(std::string_view expression, DerivationObserver& observer);
 
  private:
