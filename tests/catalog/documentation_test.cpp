@@ -1,9 +1,12 @@
 // The README's table of functions and the manual page's list of names say
 // what the catalog holds: a row per function with its derivative, the names
-// in the order they are tried, and how many there are.
+// in the order they are tried, and how many there are. And the README and
+// doc/ link only to files, and headings, that are there.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -107,6 +110,55 @@ TEST(Documentation, ManualNamesEachFunctionInTheOrderTried) {
   std::vector<std::string> expected;
   for (const Function& function : kFunctions) expected.emplace_back(function.name);
   EXPECT_EQ(names, expected);
+}
+
+// A heading's anchor as Markdown renderers make it: lower case, spaces as
+// hyphens, other punctuation left out ("## The real stack": the-real-stack).
+std::string AnchorOf(std::string_view heading) {
+  std::string anchor;
+  for (const char c : heading) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') {
+      anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (c == ' ') {
+      anchor += '-';
+    }
+  }
+  return anchor;
+}
+
+bool HasHeading(const std::filesystem::path& file, std::string_view anchor) {
+  for (const std::string& line : LinesOf(file.c_str())) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    if (hashes == 0 || hashes == std::string::npos || line[hashes] != ' ') continue;
+    if (AnchorOf(std::string_view(line).substr(hashes + 1)) == anchor) return true;
+  }
+  return false;
+}
+
+TEST(Documentation, ReadmeAndDocLinkToFilesAndHeadingsThatAreThere) {
+  const std::filesystem::path source = DERIVE_SOURCE_DIR;
+  std::vector<std::filesystem::path> documents = {source / "README.md"};
+  for (const auto& entry : std::filesystem::directory_iterator(source / "doc")) {
+    if (entry.path().extension() == ".md") documents.push_back(entry.path());
+  }
+  ASSERT_GT(documents.size(), 1u) << "no Markdown files in " << (source / "doc");
+  std::size_t links = 0;
+  for (const std::filesystem::path& document : documents) {
+    const std::string text = Whole(LinesOf(document.c_str()));
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (target.find("://") != std::string::npos) continue;
+      ++links;
+      const std::size_t hash = target.find('#');
+      const std::filesystem::path file = document.parent_path() / target.substr(0, hash);
+      EXPECT_TRUE(std::filesystem::exists(file)) << document << " links to " << target;
+      if (hash != std::string::npos && std::filesystem::exists(file)) {
+        EXPECT_TRUE(HasHeading(file, target.substr(hash + 1)))
+            << document << " links to " << target << ", a heading that is not there";
+      }
+    }
+  }
+  EXPECT_GT(links, 0u) << "neither the README nor doc/ holds a link";
 }
 
 }  // namespace
