@@ -7,6 +7,7 @@
 
 #include "byte_stream.h"
 #include "derive/derive.h"
+#include "evaluate.h"
 #include "expression_report.h"
 
 namespace derive::simplify {
@@ -43,7 +44,7 @@ struct DerivativeForm {
   bool steps = false;
   // --at X: also the value of the function and of each derivative at X,
   // named as written on the command line.
-  std::optional<double> at;
+  std::optional<simplify::Point> at;
   std::string_view atText;
   // Where -s and --latex make their trees; null: each derivative makes a
   // workspace of its own.

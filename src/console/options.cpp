@@ -62,11 +62,45 @@ bool ReadJobs(std::string_view text, std::size_t& jobs) {
   return true;
 }
 
-// --at X: a finite real number ("2", "-0.5", "1e-3").
-std::optional<double> ReadPoint(std::string_view text) {
+// A finite real number ("2", "-0.5", "1e-3").
+std::optional<double> FiniteNumberIn(std::string_view text) {
   const std::optional<double> value = NumberIn<double>(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
+}
+
+// --at: a number for the variable, or a value for each of some letters
+// ("x=0.7,y=0.5,a=2"), the variable among them; e has its own. What is
+// wrong, or nothing.
+std::optional<std::string> ReadPoint(std::string_view text, char variable,
+                                     std::optional<simplify::Point>& point) {
+  if (const std::optional<double> value = FiniteNumberIn(text)) {
+    point.emplace(*value);
+    return std::nullopt;
+  }
+  std::string given;
+  simplify::Point read;
+  for (bool more = true; more;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view assignment = text.substr(0, comma);
+    more = comma != std::string_view::npos;
+    if (more) text.remove_prefix(comma + 1);
+    if (assignment.size() < 3 || assignment[1] != '=' ||
+        std::isalpha(static_cast<unsigned char>(assignment[0])) == 0) {
+      return "a number, or letters with values such as x=0.7,a=2";
+    }
+    const char letter = assignment[0];
+    if (letter == 'e') return "e is Euler's number";
+    if (given.find(letter) != std::string::npos) return "a letter given twice";
+    const std::optional<double> value = FiniteNumberIn(assignment.substr(2));
+    if (!value || !read.Set(assignment.substr(0, 1), *value)) return "a value that is no number";
+    given += letter;
+  }
+  if (given.find(variable) == std::string::npos) {
+    return std::string("no value for ") + variable;
+  }
+  point = read;
+  return std::nullopt;
 }
 
 // -n N: a whole number from 0 to kMostOrder.
@@ -78,11 +112,11 @@ bool ReadOrder(std::string_view text, int& order) {
 }
 
 // A usage error for the argument that getopt has just read: "invalid point:
-// '1/2'", and the values it may take.
-void RejectArgument(Options& options, std::string_view what, std::string_view range = {}) {
+// '1/2'", and what it may be or why it is not.
+void RejectArgument(Options& options, std::string_view what, std::string_view detail = {}) {
   options.action = Options::Action::kUsageError;
   options.usageError = std::string(what) + ": '" + optarg + "'";
-  if (!range.empty()) options.usageError.append(" (").append(range).append(")");
+  if (!detail.empty()) options.usageError.append(" (").append(detail).append(")");
 }
 
 constexpr std::string_view kShortOptions = "bj:n:s";
@@ -247,8 +281,9 @@ Options ParseOptions(int argc, char* const* argv) {
         break;
       case kAt:
         options.atText = optarg;
-        options.at = ReadPoint(optarg);
-        if (!options.at) RejectArgument(options, "invalid point");
+        if (const std::optional<std::string> wrong = ReadPoint(optarg, 'x', options.at)) {
+          RejectArgument(options, "invalid point", *wrong);
+        }
         break;
       case kNoEdit:
         options.lineEditing = false;

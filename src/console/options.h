@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "evaluate.h"
+
 namespace derive::console {
 
 // What the command line asks for.
@@ -24,8 +26,9 @@ struct Options {
   int order = 1;            // -n N: the N-th derivative
   bool latex = false;       // --latex: print derivatives as LaTeX
   bool steps = false;       // --steps: the rules of each derivation, as a tree
-  // --at X: the values at X, and X as written
-  std::optional<double> at;
+  // --at: the point where values are shown (x=2 for "--at 2"; "--at
+  // x=0.7,a=2" gives letters values too), and the point as written
+  std::optional<simplify::Point> at;
   std::string_view atText;
   // Threads, each with its own engine, that derive batch lines (-j); 0 asks
   // for one per core.

@@ -92,14 +92,16 @@ bool TooLarge(std::string_view text) {
 }
 
 template <typename Real>
-Step<Real> EvaluateIn(const Expr& e, Real x) {
+Step<Real> EvaluateIn(const Expr& e, const Point& point) {
   switch (e->kind) {
     case Kind::kNumber:
       return Of(static_cast<Real>(e->number.Numerator()) /
                 static_cast<Real>(e->number.Denominator()));
     case Kind::kSymbol: {
-      if (e->name == "x") return Of(x);
       if (e->name == "e") return Of(std::numbers::e_v<Real>);
+      if (const std::optional<double> given = point.ValueOf(e->name)) {
+        return Of(static_cast<Real>(*given));
+      }
       // a number too large for a Rational, kept as written
       Real number = 0;
       const std::string_view text = e->name;
@@ -118,7 +120,7 @@ Step<Real> EvaluateIn(const Expr& e, Real x) {
       bool unknown = false;
       bool overflow = false;
       for (const Expr& operand : e->operands) {
-        const Step<Real> v = EvaluateIn(operand, x);
+        const Step<Real> v = EvaluateIn<Real>(operand, point);
         if (v.kind == Value::Kind::kUndefined) return kUndefined<Real>;
         if (v.kind == Value::Kind::kUnknown) unknown = true;
         if (IsOverflow(v)) overflow = true;
@@ -128,8 +130,8 @@ Step<Real> EvaluateIn(const Expr& e, Real x) {
       return overflow ? kOverflow<Real> : Of(total);
     }
     case Kind::kPower: {
-      const Step<Real> base = EvaluateIn(e->operands[0], x);
-      const Step<Real> exponent = EvaluateIn(e->operands[1], x);
+      const Step<Real> base = EvaluateIn<Real>(e->operands[0], point);
+      const Step<Real> exponent = EvaluateIn<Real>(e->operands[1], point);
       if (base.kind == Value::Kind::kUndefined || exponent.kind == Value::Kind::kUndefined) {
         return kUndefined<Real>;
       }
@@ -139,7 +141,7 @@ Step<Real> EvaluateIn(const Expr& e, Real x) {
       return Power(base.number, exponent.number);
     }
     case Kind::kFunction: {
-      const Step<Real> argument = EvaluateIn(e->operands[0], x);
+      const Step<Real> argument = EvaluateIn<Real>(e->operands[0], point);
       if (argument.kind != Value::Kind::kNumber || IsOverflow(argument)) return argument;
       return Apply(e->name, argument.number);
     }
@@ -149,15 +151,37 @@ Step<Real> EvaluateIn(const Expr& e, Real x) {
 
 }  // namespace
 
+bool Point::Set(std::string_view name, double value) {
+  if (name == "e") return false;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (named_[i].name == name) {
+      named_[i].value = value;
+      return true;
+    }
+  }
+  if (count_ == named_.size()) return false;
+  named_[count_++] = {name, value};
+  return true;
+}
+
+std::optional<double> Point::ValueOf(std::string_view name) const {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (named_[i].name == name) return named_[i].value;
+  }
+  return std::nullopt;
+}
+
+Value Evaluate(const Expr& e, double x) { return Evaluate(e, Point(x)); }
+
 // A value that exists but is too large for a double is an overflow, with
 // its sign.
-Value Evaluate(const Expr& e, double x) {
-  const Step<double> quick = EvaluateIn(e, x);
+Value Evaluate(const Expr& e, const Point& point) {
+  const Step<double> quick = EvaluateIn<double>(e, point);
   if (quick.kind == Value::Kind::kUnknown) return {quick.kind, 0.0};
   if (quick.kind == Value::Kind::kNumber && std::isfinite(quick.number)) {
     return {quick.kind, quick.number};
   }
-  const Step<long double> wide = EvaluateIn(e, static_cast<long double>(x));
+  const Step<long double> wide = EvaluateIn<long double>(e, point);
   if (wide.kind != Value::Kind::kNumber) return {wide.kind, 0.0};
   if (std::fabs(wide.number) > std::numeric_limits<double>::max()) {
     return {Value::Kind::kOverflow, std::signbit(wide.number) ? -1.0 : 1.0};

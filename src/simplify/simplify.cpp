@@ -23,18 +23,18 @@ std::optional<std::string> Simplified(std::string_view derivative) {
   return Simplified(arena, derivative);
 }
 
-Value ValueAt(Arena& arena, std::string_view text, Reading reading, double x) {
+Value ValueAt(Arena& arena, std::string_view text, Reading reading, const Point& point) {
   const NodeScope scope(arena);
   const MaybeExpr read = reading == Reading::kInput ? Read(arena, GroupQuotientsAsDeriveDoes(text))
                                                     : Read(arena, text);
   // What cannot be read has a value no one knows, not no value.
   if (!read) return {Value::Kind::kUnknown, 0.0};
-  return Evaluate(*read, x);
+  return Evaluate(*read, point);
 }
 
 Value ValueAt(std::string_view text, Reading reading, double x) {
   Arena arena;
-  return ValueAt(arena, text, reading, x);
+  return ValueAt(arena, text, reading, Point(x));
 }
 
 std::optional<std::string> AsLatex(Arena& arena, std::string_view derivative, bool simplify) {

@@ -25,8 +25,9 @@ namespace derive::simplify {
 // a/(b/c)), a derivative as the engine means it (a/b/c is (a/b)/c).
 enum class Reading : unsigned char { kInput, kDerivative };
 
-// The value of the text at x; undefined when it cannot be read.
-[[nodiscard]] Value ValueAt(Arena& arena, std::string_view text, Reading reading, double x);
+// The value of the text at a point; unknown when it cannot be read.
+[[nodiscard]] Value ValueAt(Arena& arena, std::string_view text, Reading reading,
+                            const Point& point);
 [[nodiscard]] Value ValueAt(std::string_view text, Reading reading, double x);
 
 // The derivative as LaTeX, simplified first when `simplify` is set; nothing

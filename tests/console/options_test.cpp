@@ -104,14 +104,39 @@ TEST(Options, SimplifyAndOrder) {
   EXPECT_TRUE(Parse({"--simplify", "x"}).simplify);
   EXPECT_EQ(Parse({"-n", "3"}).order, 3);
   EXPECT_EQ(Parse({"--order=99", "-s"}).order, 99);
-  EXPECT_EQ(Parse({"--at", "-0.5"}).at, -0.5);
-  EXPECT_EQ(Parse({"--at=1e-3"}).at, 1e-3);
   EXPECT_EQ(Parse({"-n", "0"}).order, 0);  // the expression itself
   for (const char* wrong : {"100", "-1", "2x", ""}) {
     const Options options = Parse({"-n", wrong});
     EXPECT_EQ(options.action, Options::Action::kUsageError) << wrong;
     EXPECT_EQ(options.usageError,
               std::string("invalid order of derivative: '") + wrong + "' (0 to 99)");
+  }
+}
+
+// --at: a number for x, or letters with values; what is wrong is named.
+TEST(Options, PointsGiveLettersValues) {
+  EXPECT_EQ(Parse({"--at", "-0.5"}).at->ValueOf("x"), -0.5);
+  EXPECT_EQ(Parse({"--at=1e-3"}).at->ValueOf("x"), 1e-3);
+  const Options several = Parse({"--at", "x=0.7,y=0.5,A=2"});
+  ASSERT_TRUE(several.at);
+  EXPECT_EQ(several.at->ValueOf("x"), 0.7);
+  EXPECT_EQ(several.at->ValueOf("y"), 0.5);
+  EXPECT_EQ(several.at->ValueOf("A"), 2);
+  EXPECT_EQ(several.at->ValueOf("a"), std::nullopt);
+  const std::pair<const char*, const char*> kWrong[] = {
+      {"1/2", "a number, or letters with values such as x=0.7,a=2"},
+      {"inf", "a number, or letters with values such as x=0.7,a=2"},
+      {"x=1,", "a number, or letters with values such as x=0.7,a=2"},
+      {"xy=1", "a number, or letters with values such as x=0.7,a=2"},
+      {"x=1,e=2", "e is Euler's number"},
+      {"x=1,x=2", "a letter given twice"},
+      {"x=nan", "a value that is no number"},
+      {"a=2", "no value for x"},
+  };
+  for (const auto& [text, why] : kWrong) {
+    const Options options = Parse({"--at", text});
+    EXPECT_EQ(options.action, Options::Action::kUsageError) << text;
+    EXPECT_EQ(options.usageError, std::string("invalid point: '") + text + "' (" + why + ")");
   }
 }
 

@@ -626,8 +626,14 @@ const Case kCases[] = {
      .outIsStart = true},
     {.name = "PointMustBeANumber",
      .args = {"--at", "1/2", "x"},
-     .err = "derive: invalid point: '1/2'\n" + std::string(kTryHelp),
+     .err = "derive: invalid point: '1/2' (a number, or letters with values such as x=0.7,a=2)\n" +
+            std::string(kTryHelp),
      .ending = "exit 2"},
+    {.name = "ValuesWhereLettersHaveValues",
+     .args = {"--at", "x=2,a=3", "a*x^2", "b*x"},
+     .out = "a*2*x\tf(x=2,a=3) = 12\tf'(x=2,a=3) = 12\n"
+            "b\tf(x=2,a=3) = unknown\tf'(x=2,a=3) = unknown\n",
+     .ending = "exit 0"},
     {.name = "OrderMustBeFrom0To99",
      .args = {"-n", "100", "x"},
      .err = "derive: invalid order of derivative: '100' (0 to 99)\n" + std::string(kTryHelp),
