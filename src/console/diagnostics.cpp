@@ -17,6 +17,10 @@ void WriteNumber(ByteSink& sink, std::size_t number) {
 void WriteLocation(ByteSink& sink, const Location& where) {
   switch (where.kind) {
     case Location::Kind::kNone:
+      if (where.column == 0) return;
+      sink.Write("column ");
+      WriteNumber(sink, where.column);
+      sink.Write(": ");
       return;
     case Location::Kind::kFile:
       sink.Write(where.file);
@@ -30,6 +34,10 @@ void WriteLocation(ByteSink& sink, const Location& where) {
       sink.Write("argument ");
       WriteNumber(sink, where.number);
       break;
+  }
+  if (where.column != 0 && where.kind != Location::Kind::kFile) {
+    sink.Write(":");
+    WriteNumber(sink, where.column);
   }
   sink.Write(": ");
 }
@@ -46,6 +54,18 @@ void Diagnostics::Report(const Location& where, std::string_view message, std::s
   errors_.Write(more);
   errors_.Write(rest);
   errors_.Write("\n");
+  errors_.Flush();
+}
+
+void Diagnostics::ShowPlace(std::string_view text, std::size_t column) {
+  if (output_ != nullptr) output_->Flush();
+  errors_.Write("  ");
+  errors_.Write(text);
+  errors_.Write("\n  ");
+  // Tabs stay tabs, so that the caret stands under its character.
+  for (std::size_t i = 0; i + 1 < column; ++i)
+    errors_.Write(i < text.size() && text[i] == '\t' ? "\t" : " ");
+  errors_.Write("^\n");
   errors_.Flush();
 }
 

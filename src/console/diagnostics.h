@@ -20,9 +20,19 @@ struct Location {
   }
   static Location Argument(std::size_t number) { return {Kind::kArgument, {}, number}; }
 
+  // The same place, at a column of its line or argument (from 1):
+  // "exprs.txt:3:5", "argument 2:5", and "column 5" where there is nothing
+  // more to name.
+  [[nodiscard]] Location AtColumn(std::size_t at) const {
+    Location located = *this;
+    located.column = at;
+    return located;
+  }
+
   Kind kind = Kind::kNone;
   std::string_view file;
   std::size_t number = 0;
+  std::size_t column = 0;  // 0: the whole line
 };
 
 // Writes diagnostics, one line each, in the GNU form
@@ -41,6 +51,9 @@ class Diagnostics {
               std::string_view rest = {});
   // "read error: ..." or "write error: ..." with the system's wording.
   void ReportIoError(const Location& where, std::string_view what, int error);
+  // The text a located diagnostic points into, and under it a caret at
+  // `column` (from 1), for a person at a terminal.
+  void ShowPlace(std::string_view text, std::size_t column);
 
  private:
   ByteSink& errors_;
