@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 
 namespace derive::console {
 
@@ -59,8 +60,13 @@ void Diagnostics::Report(const Location& where, std::string_view message, std::s
 
 void Diagnostics::ShowPlace(std::string_view text, std::size_t column) {
   if (output_ != nullptr) output_->Flush();
+  // A control byte could drive the terminal: it is shown as '?'.
+  std::string shown(text);
+  for (char& c : shown) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+  }
   errors_.Write("  ");
-  errors_.Write(text);
+  errors_.Write(shown);
   errors_.Write("\n  ");
   // Tabs stay tabs, so that the caret stands under its character.
   for (std::size_t i = 0; i + 1 < column; ++i)
