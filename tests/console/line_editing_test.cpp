@@ -9,6 +9,7 @@
 // typed-ahead bytes, keeps Ctrl-D and Ctrl-U for itself and throws
 // everything away on Ctrl-C.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -105,6 +106,33 @@ std::string Visible(std::string_view bytes) {
   return shown;
 }
 
+// Why no pseudo-terminal works here, or empty when one does: a terminal
+// opened, and a byte typed on it read back. Asked once, so that where none
+// can be had (a chroot without /dev/pts) every case is skipped at once
+// instead of failing after its waits.
+std::string WhyNoPseudoTerminal() {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return "openpty: " + std::generic_category().message(errno);
+  }
+  std::string why;
+  pollfd ready{slave, POLLIN, 0};
+  if (write(master, "\n", 1) != 1) {
+    why = "the terminal takes no keys: " + std::generic_category().message(errno);
+  } else if (poll(&ready, 1, 2000) != 1) {
+    why = "a key typed does not arrive";
+  }
+  close(slave);
+  close(master);
+  return why;
+}
+
+const std::string& PseudoTerminalTrouble() {
+  static const std::string trouble = WhyNoPseudoTerminal();
+  return trouble;
+}
+
 // What the program is started with, besides the terminal.
 struct Launch {
   std::vector<std::string> arguments;
@@ -154,7 +182,12 @@ class Terminal {
       execve(DERIVE_BINARY, argv.data(), envp.data());
       _exit(127);
     }
-    if (pid_ < 0) ADD_FAILURE() << "forkpty: " << std::generic_category().message(errno);
+    if (pid_ < 0) {
+      Lose("forkpty: " + std::generic_category().message(errno));
+      return;
+    }
+    // Never blocked by a program that takes no keys: Type waits, bounded.
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
 
   ~Terminal() {
@@ -168,16 +201,22 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Types `keys`, reading the screen meanwhile, so that a program that
+  // writes rather than reads does not hold it up.
   void Type(std::string_view keys) {
-    while (!keys.empty() && master_ >= 0) {
+    const auto deadline = Clock::now() + kPatience;
+    while (!keys.empty() && !lost_ && master_ >= 0) {
       const ssize_t put = write(master_, keys.data(), keys.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ADD_FAILURE() << "the terminal took no more keys: " << Visible(keys);
-        return;
+      if (put > 0) {
+        keys.remove_prefix(static_cast<std::size_t>(put));
+        continue;
       }
-      keys.remove_prefix(static_cast<std::size_t>(put));
+      if (put < 0 && errno != EINTR && errno != EAGAIN) break;
+      if (Clock::now() >= deadline) break;
+      pollfd ready{master_, POLLOUT | POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) ReadSome(Clock::duration{});
     }
+    if (!keys.empty() && !lost_) Lose("the terminal took no more keys: " + Visible(keys));
   }
 
   // Waits until `piece` arrives after the text the previous wait found, and
@@ -227,9 +266,10 @@ class Terminal {
   }
 
   // The exit code, 128 + the signal for a program killed by one, or -1 when
-  // it has not ended in time. Everything it wrote is on the screen then.
+  // it has not ended in time. Everything it wrote is on the screen then. In
+  // a session already lost the program is not waited for.
   int ExitStatus() {
-    const auto deadline = Clock::now() + kPatience;
+    const auto deadline = Clock::now() + (lost_ ? Clock::duration{} : kPatience);
     while (!reaped_ && pid_ > 0) {
       int status = 0;
       const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -239,7 +279,7 @@ class Terminal {
         break;
       }
       if (done < 0 || Clock::now() >= deadline) {
-        ADD_FAILURE() << "the program did not end; the screen shows:\n" << Visible(screen_);
+        if (!lost_) Lose("the program did not end; the screen shows:\n" + Visible(screen_));
         return -1;
       }
       // Reading on keeps a program that is still writing from blocking.
@@ -276,6 +316,13 @@ class Terminal {
   [[nodiscard]] const std::string& Screen() const { return screen_; }
 
  private:
+  // The session is lost from the start, or on the way: said once, and no
+  // later wait waits.
+  void Lose(const std::string& why) {
+    ADD_FAILURE() << why;
+    lost_ = true;
+  }
+
   static std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.data());
@@ -285,13 +332,14 @@ class Terminal {
 
   // Appends what arrives within `wait`; false when nothing did.
   bool ReadSome(Clock::duration wait) {
+    if (master_ < 0) return false;
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
     pollfd ready{master_, POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(milliseconds, 0)));
     if (polled <= 0) return false;
     char block[4096];
     const ssize_t got = read(master_, block, sizeof block);
-    if (got < 0 && errno == EINTR) return true;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (got <= 0) {
       ended_ = true;  // EIO: every slave descriptor is closed, the program has gone
       return false;
@@ -314,6 +362,9 @@ class Terminal {
 class LineEditing : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const std::string& trouble = PseudoTerminalTrouble(); !trouble.empty()) {
+      GTEST_SKIP() << "no pseudo-terminal: " << trouble;
+    }
     std::string pattern = (fs::temp_directory_path() / "derive-line-editing-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     home_ = pattern;
