@@ -102,6 +102,17 @@ struct LineEditor::Session {
     kill(0, SIGTSTP);
     return CC_REFRESH;
   }
+  // Ctrl-D: on an empty line the end of the input, else the character
+  // under the cursor deleted. libedit's own binding would first draw a
+  // "^D" where the prompt stands.
+  static unsigned char EndOrDelete(EditLine* editor, int /*key*/) {
+    const LineInfoW* line = el_wline(editor);
+    if (line->buffer == line->lastchar) return CC_EOF;
+    if (line->cursor == line->lastchar) return CC_ERROR;
+    el_cursor(editor, 1);
+    el_deletestr(editor, 1);
+    return CC_REFRESH;
+  }
 };
 
 bool WantsLineEditing(bool allowedByOptions) {
@@ -148,6 +159,9 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
   el_set(editor, EL_BIND, "^C", "derive-abandon", nullptr);
   el_set(editor, EL_ADDFN, "derive-suspend", "suspend the program", &Session::Suspend);
   el_set(editor, EL_BIND, "^Z", "derive-suspend", nullptr);
+  el_set(editor, EL_ADDFN, "derive-end-or-delete", "end the input or delete a character",
+         &Session::EndOrDelete);
+  el_set(editor, EL_BIND, "^D", "derive-end-or-delete", nullptr);
   for (const Binding& binding : kBindings) {
     el_set(editor, EL_BIND, binding.keys, binding.command, nullptr);
   }

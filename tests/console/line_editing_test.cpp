@@ -386,20 +386,31 @@ class LineEditing : public ::testing::Test {
 };
 
 TEST_F(LineEditing, CtrlDOnAnEmptyLineEndsTheSessionWithOneLineEnd) {
-  Terminal terminal(home_, Editing());
-  terminal.AwaitPrompt();
-  terminal.Enter(Keys("x*sin(x)"), "x*sin(x)");
-  terminal.AwaitText("f'(x) = sin(x)+x*cos(x)\r");
-  EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  struct Case {
+    const char* name;
+    std::vector<const char*> earlier;  // entered one by one first
+  };
+  const Case kCases[] = {
+      {"at the first prompt", {}},
+      {"after a line", {"x*sin(x)"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Editing());
+    for (const char* line : c.earlier) {
+      terminal.AwaitPrompt();
+      terminal.Enter(Keys(line), line);
+    }
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 
-  // After the last prompt only libedit's picture of the key, if it draws
-  // one, and the program's CR LF (the terminal adds a CR of its own).
-  const std::string& screen = terminal.Screen();
-  const std::size_t lastPrompt = screen.rfind(kPrompt);
-  ASSERT_NE(lastPrompt, std::string::npos);
-  std::string_view tail = std::string_view(screen).substr(lastPrompt + kPrompt.size());
-  if (tail.starts_with("^D")) tail.remove_prefix(2);
-  EXPECT_EQ(Visible(tail), Visible("\r\r\n"));
+    // After the last prompt only the program's CR LF (the terminal adds a
+    // CR of its own): no picture of the key, "^D", from libedit or the
+    // terminal.
+    const std::string& screen = terminal.Screen();
+    const std::size_t lastPrompt = screen.rfind(kPrompt);
+    ASSERT_NE(lastPrompt, std::string::npos);
+    EXPECT_EQ(Visible(screen.substr(lastPrompt + kPrompt.size())), Visible("\r\r\n"));
+  }
 }
 
 TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
@@ -429,6 +440,8 @@ TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
       {"Ctrl-W after a plus", "x+junk", Keys(kCtrlW, "1"), "x+1"},
       {"Ctrl-W after a parenthesis", "sin(x)*junk", std::string(kCtrlW), "sin(x)"},
       {"Ctrl-L keeps the line", "x^2", Keys(kCtrlL, "+1"), "x^2+1"},
+      {"Ctrl-D deletes under the cursor", "xsin(x)", Keys(kHome, kCtrlD), "sin(x)"},
+      {"Ctrl-D at the end of a line", "x^2", Keys(kCtrlD, "+1"), "x^2+1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
