@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "completion_key.h"
 #include "history_file.h"
 #include "stop_signals.h"
 
@@ -162,6 +163,8 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
   el_set(editor, EL_ADDFN, "derive-end-or-delete", "end the input or delete a character",
          &Session::EndOrDelete);
   el_set(editor, EL_BIND, "^D", "derive-end-or-delete", nullptr);
+  el_set(editor, EL_ADDFN, "derive-complete", "complete a function name", &CompleteFunctionNameKey);
+  el_set(editor, EL_BIND, "^I", "derive-complete", nullptr);
   for (const Binding& binding : kBindings) {
     el_set(editor, EL_BIND, binding.keys, binding.command, nullptr);
   }

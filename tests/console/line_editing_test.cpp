@@ -70,6 +70,7 @@ constexpr std::string_view kCtrlL = "\x0c";
 constexpr std::string_view kCtrlR = "\x12";
 constexpr std::string_view kCtrlU = "\x15";
 constexpr std::string_view kCtrlW = "\x17";
+constexpr std::string_view kTab = "\t";
 
 template <typename... Pieces>
 std::string Keys(const Pieces&... pieces) {
@@ -450,6 +451,38 @@ TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
     terminal.Type(c.typed);
     terminal.AwaitText(c.typed);
     terminal.Enter(Keys(c.keys), c.derived);
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  }
+}
+
+// Tab completes the name of a function from the letters before the cursor.
+TEST_F(LineEditing, TabCompletesFunctionNames) {
+  struct Case {
+    const char* name;
+    std::string keys;   // typed, Tab among them
+    std::string shown;  // then awaited on the screen; empty: nothing
+    std::string rest;   // typed then, Enter not included
+    const char* derived;
+  };
+  const Case kCases[] = {
+      {"a unique start", Keys("sq", kTab), "", "x)", "sqrt(x)"},
+      {"a whole name", Keys("ln", kTab), "", "x)", "ln(x)"},
+      {"after an operator", Keys("x*ab", kTab), "", "x)", "x*abs(x)"},
+      {"before a parenthesis", Keys("(x)", kHome, "sq", kTab), "", "", "sqrt(x)"},
+      // Several names: their common part, and the bell.
+      {"a common part", Keys("arccot", kTab), "\a", "h(x)", "arccotanh(x)"},
+      // Nothing more in common: the names, and the line again below them.
+      {"the names listed", Keys("sin", kTab), Keys("\r\nsin   sinh\r\n", kPrompt, "sin"), "h(x)",
+       "sinh(x)"},
+      {"no such name", Keys("x", kTab), "\a", "+1", "x+1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Editing());
+    terminal.AwaitPrompt();
+    terminal.Type(c.keys);
+    if (!c.shown.empty()) terminal.AwaitText(c.shown);
+    terminal.Enter(c.rest, c.derived);
     EXPECT_EQ(terminal.EndWithCtrlD(), 0);
   }
 }
