@@ -70,6 +70,7 @@ constexpr std::string_view kCtrlL = "\x0c";
 constexpr std::string_view kCtrlR = "\x12";
 constexpr std::string_view kCtrlU = "\x15";
 constexpr std::string_view kCtrlW = "\x17";
+constexpr std::string_view kCtrlZ = "\x1a";
 constexpr std::string_view kTab = "\t";
 
 template <typename... Pieces>
@@ -141,7 +142,43 @@ struct Launch {
   std::string stateHome;       // XDG_STATE_HOME; empty: unset
   bool editing = true;         // whether libedit is to read the lines
   rlim_t fileSizeLimit = 0;    // RLIMIT_FSIZE, SIGXFSZ ignored; 0: none
+  // As a shell runs a job: in a process group of its own in the terminal's
+  // foreground, its parent staying in the session, so that a stop signal
+  // stops it (the kernel throws one away in a group that no parent in the
+  // session could continue).
+  bool asJob = false;
+  bool stopsIgnored = false;  // SIGTSTP ignored from the start, as under nohup
 };
+
+// The child's part of a job: it starts the program in the foreground, tells
+// `report` its process id and then a byte 'T' at each stop, and ends with
+// the program's status. Only calls that are safe after fork.
+[[noreturn]] void RunAsJob(int report, char* const argv[], char* const envp[]) {
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    // From the background, taking the foreground costs a SIGTTOU unless it
+    // is ignored for the moment.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTTOU, &ignore, &previous);
+    if (tcsetpgrp(STDIN_FILENO, getpid()) != 0) _exit(126);
+    sigaction(SIGTTOU, &previous, nullptr);
+    execve(DERIVE_BINARY, argv, envp);
+    _exit(127);
+  }
+  setpgid(job, job);
+  if (write(report, &job, sizeof job) != sizeof job) _exit(126);
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
+    if (!WIFSTOPPED(status))
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    if (write(report, "T", 1) != 1) _exit(126);
+  }
+}
 
 // The program on the slave side of a fresh pseudo-terminal of 80 by 24.
 class Terminal {
@@ -168,6 +205,11 @@ class Terminal {
     const std::string directory = home.string();
     editing_ = launch.editing;
     const rlimit fileSizeLimit{launch.fileSizeLimit, launch.fileSizeLimit};
+    int report[2] = {-1, -1};
+    if (launch.asJob && pipe2(report, O_CLOEXEC) != 0) {
+      Lose("pipe: " + std::generic_category().message(errno));
+      return;
+    }
 
     winsize size{};
     size.ws_row = 24;
@@ -180,23 +222,30 @@ class Terminal {
         if (setrlimit(RLIMIT_FSIZE, &fileSizeLimit) != 0) _exit(126);
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
       }
+      if (launch.stopsIgnored) signal(SIGTSTP, SIG_IGN);
+      if (launch.asJob) RunAsJob(report[1], argv.data(), envp.data());
       execve(DERIVE_BINARY, argv.data(), envp.data());
       _exit(127);
     }
+    if (report[1] >= 0) close(report[1]);
+    report_ = report[0];
     if (pid_ < 0) {
       Lose("forkpty: " + std::generic_category().message(errno));
       return;
     }
     // Never blocked by a program that takes no keys: Type waits, bounded.
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (launch.asJob) ReadJob();
   }
 
   ~Terminal() {
     if (pid_ > 0 && !reaped_) {
+      if (job_ > 0) kill(job_, SIGKILL);
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    if (report_ >= 0) close(report_);
   }
 
   Terminal(const Terminal&) = delete;
@@ -295,8 +344,33 @@ class Terminal {
     return status_;
   }
 
+  // To the program, also when it runs as a job.
   void Signal(int signal) {
-    if (pid_ > 0 && !reaped_) kill(pid_, signal);
+    const pid_t program = job_ > 0 ? job_ : pid_;
+    if (program > 0 && !reaped_) kill(program, signal);
+  }
+
+  // Waits until the program, run as a job, has stopped once more.
+  void AwaitStop() {
+    const auto deadline = Clock::now() + kPatience;
+    while (!lost_ && Clock::now() < deadline) {
+      pollfd ready{report_, POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0) {
+        char stopped = 0;
+        if (read(report_, &stopped, 1) == 1) return;
+        break;  // the job's parent has ended, and so has the program
+      }
+      ReadSome(Clock::duration{});  // the program may be writing first
+    }
+    if (!lost_) Lose("the program did not stop; the screen shows:\n" + Visible(screen_));
+  }
+
+  // Whether the terminal is in its normal mode, lines read and echoed by
+  // the driver, as a shell wants it; else in libedit's editing mode.
+  [[nodiscard]] bool InNormalMode() const {
+    termios modes{};
+    if (tcgetattr(master_, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
   }
 
   // The terminal goes away, as when its window is closed: the program gets
@@ -322,6 +396,16 @@ class Terminal {
   void Lose(const std::string& why) {
     ADD_FAILURE() << why;
     lost_ = true;
+  }
+
+  // The job's process id, the first thing its parent reports.
+  void ReadJob() {
+    pollfd ready{report_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0 ||
+        read(report_, &job_, sizeof job_) != sizeof job_) {
+      job_ = -1;
+      Lose("the job was not started");
+    }
   }
 
   static std::vector<char*> Pointers(std::vector<std::string>& texts) {
@@ -350,6 +434,8 @@ class Terminal {
   }
 
   pid_t pid_ = -1;
+  pid_t job_ = -1;   // the program, when it runs as a job; pid_ is its parent
+  int report_ = -1;  // where the job's parent reports
   int master_ = -1;
   bool editing_ = true;
   std::string screen_;
@@ -701,6 +787,80 @@ TEST_F(LineEditing, CtrlCAbandonsTheLineBeingTyped) {
   const std::string screen = terminal.AwaitText(Echo("x"));
   EXPECT_EQ(screen.find("sin(x"), std::string::npos) << Visible(screen);
   EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+}
+
+// Ctrl-Z, or SIGTSTP from elsewhere, stops the program with the terminal
+// in its normal mode for the shell; SIGCONT, as fg sends it, takes the
+// terminal back and draws the prompt and the line being typed again.
+TEST_F(LineEditing, AfterAStopThePromptAndTheLineAreDrawnAgain) {
+  enum class Stop { kCtrlZ, kSignal };
+  struct Case {
+    const char* name;
+    std::vector<Stop> stops;  // one after another, each continued
+  };
+  const Case kCases[] = {
+      {"Ctrl-Z", {Stop::kCtrlZ}},
+      {"SIGTSTP", {Stop::kSignal}},
+      {"Ctrl-Z twice", {Stop::kCtrlZ, Stop::kCtrlZ}},
+      {"Ctrl-Z, then SIGTSTP", {Stop::kCtrlZ, Stop::kSignal}},
+      {"SIGTSTP, then Ctrl-Z", {Stop::kSignal, Stop::kCtrlZ}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Launch launch = Editing();
+    launch.asJob = true;
+    Terminal terminal(home_, launch);
+    terminal.AwaitPrompt();
+    terminal.Type("sin(");
+    terminal.AwaitText("sin(");
+    for (const Stop stop : c.stops) {
+      if (stop == Stop::kCtrlZ) {
+        terminal.Type(kCtrlZ);
+      } else {
+        terminal.Signal(SIGTSTP);
+      }
+      terminal.AwaitStop();
+      EXPECT_TRUE(terminal.InNormalMode());
+      terminal.Signal(SIGCONT);
+      terminal.AwaitPrompt();
+      terminal.AwaitText("sin(");
+      EXPECT_FALSE(terminal.InNormalMode());
+    }
+    terminal.Enter(Keys("x)"), "sin(x)");
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  }
+}
+
+// Where a stop would not stop the program, Ctrl-Z does nothing, as the
+// terminal's own key would not: the line is neither drawn again nor lost.
+TEST_F(LineEditing, CtrlZDoesNothingWhereTheProgramCannotStop) {
+  struct Case {
+    const char* name;
+    bool asJob;
+    bool stopsIgnored;
+  };
+  const Case kCases[] = {
+      {"SIGTSTP ignored", true, true},
+      // The program leads the terminal's session: no shell could continue
+      // it, and the kernel throws the stop away.
+      {"no job control", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Launch launch = Editing();
+    launch.asJob = c.asJob;
+    launch.stopsIgnored = c.stopsIgnored;
+    Terminal terminal(home_, launch);
+    terminal.AwaitPrompt();
+    terminal.Type("sin(");
+    terminal.AwaitText("sin(");
+    terminal.Enter(Keys(kCtrlZ, "x)"), "sin(x)");
+    // One prompt before the line's echo: nothing was drawn again.
+    const std::string& screen = terminal.Screen();
+    const std::string_view before = std::string_view(screen).substr(0, screen.find(Echo("sin(x)")));
+    EXPECT_EQ(before.find(kPrompt), before.rfind(kPrompt)) << Visible(screen);
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  }
 }
 
 TEST_F(LineEditing, TheStopWordEndsTheSession) {
