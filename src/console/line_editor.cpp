@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "completion_key.h"
 #include "history_file.h"
 #include "stop_signals.h"
 
@@ -66,6 +67,36 @@ bool LoadHistory(History* history, const std::string& path, Diagnostics& diagnos
   return true;
 }
 
+// Whether a stop would stop the program, as the terminal's own Ctrl-Z does:
+// not where SIGTSTP was ignored from the start, nor in a session that the
+// program leads (a terminal window's command), where no shell could
+// continue it and the kernel drops the stop.
+bool CanStop() {
+  struct sigaction stop {};
+  sigaction(SIGTSTP, nullptr, &stop);
+  return stop.sa_handler != SIG_IGN && getsid(0) != getpid();
+}
+
+// A signal's default action for the life of the object. The stop that
+// Ctrl-Z asks for is then the kernel's alone, and libedit's handlers, which
+// take themselves away once they have run, stay for a stop from elsewhere.
+class DefaultAction {
+ public:
+  explicit DefaultAction(int signal) : signal_(signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_, &action, &previous_);
+  }
+  ~DefaultAction() { sigaction(signal_, &previous_, nullptr); }
+  DefaultAction(const DefaultAction&) = delete;
+  DefaultAction& operator=(const DefaultAction&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction previous_ {};
+};
+
 }  // namespace
 
 // libedit's editor and history, and the SIGINT disposition they replaced.
@@ -73,6 +104,8 @@ struct LineEditor::Session {
   const char* prompt = nullptr;
   // Ctrl-C was typed: the line that ends now is dropped.
   bool abandoned = false;
+  // Whether Ctrl-Z may stop the program (see CanStop).
+  bool canStop = false;
   EditLine* editor = nullptr;
   History* history = nullptr;
   struct sigaction previousInterrupt {};
@@ -96,10 +129,32 @@ struct LineEditor::Session {
     el_push(editor, "\n");
     return CC_NORM;
   }
-  // Ctrl-Z, read as a key: stops the program as the terminal would. libedit
-  // puts the terminal back for the shell, and takes it again on return.
-  static unsigned char Suspend(EditLine* /*editor*/, int /*key*/) {
-    kill(0, SIGTSTP);
+  // Ctrl-Z, read as a key: stops the program as the terminal would, the
+  // terminal put back for the shell. Once continued, the terminal is taken
+  // again, whatever the shell made of it, before anything typed meanwhile
+  // is echoed, and the prompt and the line are drawn anew below what the
+  // shell wrote.
+  static unsigned char Suspend(EditLine* editor, int /*key*/) {
+    if (!Of(editor).canStop) return CC_NORM;
+    el_set(editor, EL_PREP_TERM, 0);
+    {
+      const DefaultAction stop(SIGTSTP);
+      const DefaultAction resume(SIGCONT);
+      kill(0, SIGTSTP);  // returns once the program is continued
+    }
+    el_set(editor, EL_PREP_TERM, 1);
+    el_set(editor, EL_REFRESH);
+    return CC_NORM;
+  }
+  // Ctrl-D: on an empty line the end of the input, else the character
+  // under the cursor deleted. libedit's own binding would first draw a
+  // "^D" where the prompt stands.
+  static unsigned char EndOrDelete(EditLine* editor, int /*key*/) {
+    const LineInfoW* line = el_wline(editor);
+    if (line->buffer == line->lastchar) return CC_EOF;
+    if (line->cursor == line->lastchar) return CC_ERROR;
+    el_cursor(editor, 1);
+    el_deletestr(editor, 1);
     return CC_REFRESH;
   }
 };
@@ -119,6 +174,7 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
   interrupt.sa_handler = OnInterrupt;
   sigemptyset(&interrupt.sa_mask);
   sigaction(SIGINT, &interrupt, &session->previousInterrupt);
+  session->canStop = CanStop();
 
   // Characters beyond ASCII are shown as the terminal's locale has them.
   std::setlocale(LC_CTYPE, "");
@@ -148,6 +204,11 @@ std::unique_ptr<LineEditor> LineEditor::Open(const char* prompt, std::string his
   el_set(editor, EL_BIND, "^C", "derive-abandon", nullptr);
   el_set(editor, EL_ADDFN, "derive-suspend", "suspend the program", &Session::Suspend);
   el_set(editor, EL_BIND, "^Z", "derive-suspend", nullptr);
+  el_set(editor, EL_ADDFN, "derive-end-or-delete", "end the input or delete a character",
+         &Session::EndOrDelete);
+  el_set(editor, EL_BIND, "^D", "derive-end-or-delete", nullptr);
+  el_set(editor, EL_ADDFN, "derive-complete", "complete a function name", &CompleteFunctionNameKey);
+  el_set(editor, EL_BIND, "^I", "derive-complete", nullptr);
   for (const Binding& binding : kBindings) {
     el_set(editor, EL_BIND, binding.keys, binding.command, nullptr);
   }

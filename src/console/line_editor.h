@@ -16,10 +16,12 @@ namespace derive::console {
 
 // The dialogue's lines typed at a terminal with libedit: the cursor keys,
 // Home and End, the Emacs keys (Ctrl-A, E, K, U, W), history with up and
-// down and Ctrl-R, Ctrl-L to clear the screen. It draws the prompt itself.
-// Ctrl-C abandons the line being typed and draws a fresh prompt; Ctrl-D on
-// an empty line ends the input, and so does a stop signal (SIGTERM, SIGHUP),
-// the line being typed dropped. Each line is handed out with a LF.
+// down and Ctrl-R, Ctrl-L to clear the screen, Tab to complete a function's
+// name. It draws the prompt itself. Ctrl-C abandons the line being typed
+// and draws a fresh prompt; Ctrl-Z stops the program, and once continued
+// the prompt and the line are drawn again. Ctrl-D on an empty line ends the
+// input, and so does a stop signal (SIGTERM, SIGHUP), the line being typed
+// dropped. Each line is handed out with a LF.
 //
 // The history is loaded from `historyPath` when the editor opens and saved
 // there when it closes (see history_file.h): a file there that is not a

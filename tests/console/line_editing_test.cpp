@@ -9,6 +9,7 @@
 // typed-ahead bytes, keeps Ctrl-D and Ctrl-U for itself and throws
 // everything away on Ctrl-C.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -69,6 +70,8 @@ constexpr std::string_view kCtrlL = "\x0c";
 constexpr std::string_view kCtrlR = "\x12";
 constexpr std::string_view kCtrlU = "\x15";
 constexpr std::string_view kCtrlW = "\x17";
+constexpr std::string_view kCtrlZ = "\x1a";
+constexpr std::string_view kTab = "\t";
 
 template <typename... Pieces>
 std::string Keys(const Pieces&... pieces) {
@@ -105,6 +108,33 @@ std::string Visible(std::string_view bytes) {
   return shown;
 }
 
+// Why no pseudo-terminal works here, or empty when one does: a terminal
+// opened, and a byte typed on it read back. Asked once, so that where none
+// can be had (a chroot without /dev/pts) every case is skipped at once
+// instead of failing after its waits.
+std::string WhyNoPseudoTerminal() {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return "openpty: " + std::generic_category().message(errno);
+  }
+  std::string why;
+  pollfd ready{slave, POLLIN, 0};
+  if (write(master, "\n", 1) != 1) {
+    why = "the terminal takes no keys: " + std::generic_category().message(errno);
+  } else if (poll(&ready, 1, 2000) != 1) {
+    why = "a key typed does not arrive";
+  }
+  close(slave);
+  close(master);
+  return why;
+}
+
+const std::string& PseudoTerminalTrouble() {
+  static const std::string trouble = WhyNoPseudoTerminal();
+  return trouble;
+}
+
 // What the program is started with, besides the terminal.
 struct Launch {
   std::vector<std::string> arguments;
@@ -112,7 +142,43 @@ struct Launch {
   std::string stateHome;       // XDG_STATE_HOME; empty: unset
   bool editing = true;         // whether libedit is to read the lines
   rlim_t fileSizeLimit = 0;    // RLIMIT_FSIZE, SIGXFSZ ignored; 0: none
+  // As a shell runs a job: in a process group of its own in the terminal's
+  // foreground, its parent staying in the session, so that a stop signal
+  // stops it (the kernel throws one away in a group that no parent in the
+  // session could continue).
+  bool asJob = false;
+  bool stopsIgnored = false;  // SIGTSTP ignored from the start, as under nohup
 };
+
+// The child's part of a job: it starts the program in the foreground, tells
+// `report` its process id and then a byte 'T' at each stop, and ends with
+// the program's status. Only calls that are safe after fork.
+[[noreturn]] void RunAsJob(int report, char* const argv[], char* const envp[]) {
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    // From the background, taking the foreground costs a SIGTTOU unless it
+    // is ignored for the moment.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTTOU, &ignore, &previous);
+    if (tcsetpgrp(STDIN_FILENO, getpid()) != 0) _exit(126);
+    sigaction(SIGTTOU, &previous, nullptr);
+    execve(DERIVE_BINARY, argv, envp);
+    _exit(127);
+  }
+  setpgid(job, job);
+  if (write(report, &job, sizeof job) != sizeof job) _exit(126);
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
+    if (!WIFSTOPPED(status))
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    if (write(report, "T", 1) != 1) _exit(126);
+  }
+}
 
 // The program on the slave side of a fresh pseudo-terminal of 80 by 24.
 class Terminal {
@@ -139,6 +205,11 @@ class Terminal {
     const std::string directory = home.string();
     editing_ = launch.editing;
     const rlimit fileSizeLimit{launch.fileSizeLimit, launch.fileSizeLimit};
+    int report[2] = {-1, -1};
+    if (launch.asJob && pipe2(report, O_CLOEXEC) != 0) {
+      Lose("pipe: " + std::generic_category().message(errno));
+      return;
+    }
 
     winsize size{};
     size.ws_row = 24;
@@ -151,33 +222,51 @@ class Terminal {
         if (setrlimit(RLIMIT_FSIZE, &fileSizeLimit) != 0) _exit(126);
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
       }
+      if (launch.stopsIgnored) signal(SIGTSTP, SIG_IGN);
+      if (launch.asJob) RunAsJob(report[1], argv.data(), envp.data());
       execve(DERIVE_BINARY, argv.data(), envp.data());
       _exit(127);
     }
-    if (pid_ < 0) ADD_FAILURE() << "forkpty: " << std::generic_category().message(errno);
+    if (report[1] >= 0) close(report[1]);
+    report_ = report[0];
+    if (pid_ < 0) {
+      Lose("forkpty: " + std::generic_category().message(errno));
+      return;
+    }
+    // Never blocked by a program that takes no keys: Type waits, bounded.
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (launch.asJob) ReadJob();
   }
 
   ~Terminal() {
     if (pid_ > 0 && !reaped_) {
+      if (job_ > 0) kill(job_, SIGKILL);
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    if (report_ >= 0) close(report_);
   }
 
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Types `keys`, reading the screen meanwhile, so that a program that
+  // writes rather than reads does not hold it up.
   void Type(std::string_view keys) {
-    while (!keys.empty() && master_ >= 0) {
+    const auto deadline = Clock::now() + kPatience;
+    while (!keys.empty() && !lost_ && master_ >= 0) {
       const ssize_t put = write(master_, keys.data(), keys.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ADD_FAILURE() << "the terminal took no more keys: " << Visible(keys);
-        return;
+      if (put > 0) {
+        keys.remove_prefix(static_cast<std::size_t>(put));
+        continue;
       }
-      keys.remove_prefix(static_cast<std::size_t>(put));
+      if (put < 0 && errno != EINTR && errno != EAGAIN) break;
+      if (Clock::now() >= deadline) break;
+      pollfd ready{master_, POLLOUT | POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) ReadSome(Clock::duration{});
     }
+    if (!keys.empty() && !lost_) Lose("the terminal took no more keys: " + Visible(keys));
   }
 
   // Waits until `piece` arrives after the text the previous wait found, and
@@ -227,9 +316,10 @@ class Terminal {
   }
 
   // The exit code, 128 + the signal for a program killed by one, or -1 when
-  // it has not ended in time. Everything it wrote is on the screen then.
+  // it has not ended in time. Everything it wrote is on the screen then. In
+  // a session already lost the program is not waited for.
   int ExitStatus() {
-    const auto deadline = Clock::now() + kPatience;
+    const auto deadline = Clock::now() + (lost_ ? Clock::duration{} : kPatience);
     while (!reaped_ && pid_ > 0) {
       int status = 0;
       const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -239,7 +329,7 @@ class Terminal {
         break;
       }
       if (done < 0 || Clock::now() >= deadline) {
-        ADD_FAILURE() << "the program did not end; the screen shows:\n" << Visible(screen_);
+        if (!lost_) Lose("the program did not end; the screen shows:\n" + Visible(screen_));
         return -1;
       }
       // Reading on keeps a program that is still writing from blocking.
@@ -254,8 +344,33 @@ class Terminal {
     return status_;
   }
 
+  // To the program, also when it runs as a job.
   void Signal(int signal) {
-    if (pid_ > 0 && !reaped_) kill(pid_, signal);
+    const pid_t program = job_ > 0 ? job_ : pid_;
+    if (program > 0 && !reaped_) kill(program, signal);
+  }
+
+  // Waits until the program, run as a job, has stopped once more.
+  void AwaitStop() {
+    const auto deadline = Clock::now() + kPatience;
+    while (!lost_ && Clock::now() < deadline) {
+      pollfd ready{report_, POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0) {
+        char stopped = 0;
+        if (read(report_, &stopped, 1) == 1) return;
+        break;  // the job's parent has ended, and so has the program
+      }
+      ReadSome(Clock::duration{});  // the program may be writing first
+    }
+    if (!lost_) Lose("the program did not stop; the screen shows:\n" + Visible(screen_));
+  }
+
+  // Whether the terminal is in its normal mode, lines read and echoed by
+  // the driver, as a shell wants it; else in libedit's editing mode.
+  [[nodiscard]] bool InNormalMode() const {
+    termios modes{};
+    if (tcgetattr(master_, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
   }
 
   // The terminal goes away, as when its window is closed: the program gets
@@ -276,6 +391,23 @@ class Terminal {
   [[nodiscard]] const std::string& Screen() const { return screen_; }
 
  private:
+  // The session is lost from the start, or on the way: said once, and no
+  // later wait waits.
+  void Lose(const std::string& why) {
+    ADD_FAILURE() << why;
+    lost_ = true;
+  }
+
+  // The job's process id, the first thing its parent reports.
+  void ReadJob() {
+    pollfd ready{report_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0 ||
+        read(report_, &job_, sizeof job_) != sizeof job_) {
+      job_ = -1;
+      Lose("the job was not started");
+    }
+  }
+
   static std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.data());
@@ -285,13 +417,14 @@ class Terminal {
 
   // Appends what arrives within `wait`; false when nothing did.
   bool ReadSome(Clock::duration wait) {
+    if (master_ < 0) return false;
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
     pollfd ready{master_, POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(milliseconds, 0)));
     if (polled <= 0) return false;
     char block[4096];
     const ssize_t got = read(master_, block, sizeof block);
-    if (got < 0 && errno == EINTR) return true;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (got <= 0) {
       ended_ = true;  // EIO: every slave descriptor is closed, the program has gone
       return false;
@@ -301,6 +434,8 @@ class Terminal {
   }
 
   pid_t pid_ = -1;
+  pid_t job_ = -1;   // the program, when it runs as a job; pid_ is its parent
+  int report_ = -1;  // where the job's parent reports
   int master_ = -1;
   bool editing_ = true;
   std::string screen_;
@@ -314,6 +449,9 @@ class Terminal {
 class LineEditing : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const std::string& trouble = PseudoTerminalTrouble(); !trouble.empty()) {
+      GTEST_SKIP() << "no pseudo-terminal: " << trouble;
+    }
     std::string pattern = (fs::temp_directory_path() / "derive-line-editing-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     home_ = pattern;
@@ -335,20 +473,31 @@ class LineEditing : public ::testing::Test {
 };
 
 TEST_F(LineEditing, CtrlDOnAnEmptyLineEndsTheSessionWithOneLineEnd) {
-  Terminal terminal(home_, Editing());
-  terminal.AwaitPrompt();
-  terminal.Enter(Keys("x*sin(x)"), "x*sin(x)");
-  terminal.AwaitText("f'(x) = sin(x)+x*cos(x)\r");
-  EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  struct Case {
+    const char* name;
+    std::vector<const char*> earlier;  // entered one by one first
+  };
+  const Case kCases[] = {
+      {"at the first prompt", {}},
+      {"after a line", {"x*sin(x)"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Editing());
+    for (const char* line : c.earlier) {
+      terminal.AwaitPrompt();
+      terminal.Enter(Keys(line), line);
+    }
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 
-  // After the last prompt only libedit's picture of the key, if it draws
-  // one, and the program's CR LF (the terminal adds a CR of its own).
-  const std::string& screen = terminal.Screen();
-  const std::size_t lastPrompt = screen.rfind(kPrompt);
-  ASSERT_NE(lastPrompt, std::string::npos);
-  std::string_view tail = std::string_view(screen).substr(lastPrompt + kPrompt.size());
-  if (tail.starts_with("^D")) tail.remove_prefix(2);
-  EXPECT_EQ(Visible(tail), Visible("\r\r\n"));
+    // After the last prompt only the program's CR LF (the terminal adds a
+    // CR of its own): no picture of the key, "^D", from libedit or the
+    // terminal.
+    const std::string& screen = terminal.Screen();
+    const std::size_t lastPrompt = screen.rfind(kPrompt);
+    ASSERT_NE(lastPrompt, std::string::npos);
+    EXPECT_EQ(Visible(screen.substr(lastPrompt + kPrompt.size())), Visible("\r\r\n"));
+  }
 }
 
 TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
@@ -378,6 +527,8 @@ TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
       {"Ctrl-W after a plus", "x+junk", Keys(kCtrlW, "1"), "x+1"},
       {"Ctrl-W after a parenthesis", "sin(x)*junk", std::string(kCtrlW), "sin(x)"},
       {"Ctrl-L keeps the line", "x^2", Keys(kCtrlL, "+1"), "x^2+1"},
+      {"Ctrl-D deletes under the cursor", "xsin(x)", Keys(kHome, kCtrlD), "sin(x)"},
+      {"Ctrl-D at the end of a line", "x^2", Keys(kCtrlD, "+1"), "x^2+1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -386,6 +537,38 @@ TEST_F(LineEditing, KeysEditTheLineBeforeItIsDerived) {
     terminal.Type(c.typed);
     terminal.AwaitText(c.typed);
     terminal.Enter(Keys(c.keys), c.derived);
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  }
+}
+
+// Tab completes the name of a function from the letters before the cursor.
+TEST_F(LineEditing, TabCompletesFunctionNames) {
+  struct Case {
+    const char* name;
+    std::string keys;   // typed, Tab among them
+    std::string shown;  // then awaited on the screen; empty: nothing
+    std::string rest;   // typed then, Enter not included
+    const char* derived;
+  };
+  const Case kCases[] = {
+      {"a unique start", Keys("sq", kTab), "", "x)", "sqrt(x)"},
+      {"a whole name", Keys("ln", kTab), "", "x)", "ln(x)"},
+      {"after an operator", Keys("x*ab", kTab), "", "x)", "x*abs(x)"},
+      {"before a parenthesis", Keys("(x)", kHome, "sq", kTab), "", "", "sqrt(x)"},
+      // Several names: their common part, and the bell.
+      {"a common part", Keys("arccot", kTab), "\a", "h(x)", "arccotanh(x)"},
+      // Nothing more in common: the names, and the line again below them.
+      {"the names listed", Keys("sin", kTab), Keys("\r\nsin   sinh\r\n", kPrompt, "sin"), "h(x)",
+       "sinh(x)"},
+      {"no such name", Keys("x", kTab), "\a", "+1", "x+1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(home_, Editing());
+    terminal.AwaitPrompt();
+    terminal.Type(c.keys);
+    if (!c.shown.empty()) terminal.AwaitText(c.shown);
+    terminal.Enter(c.rest, c.derived);
     EXPECT_EQ(terminal.EndWithCtrlD(), 0);
   }
 }
@@ -604,6 +787,80 @@ TEST_F(LineEditing, CtrlCAbandonsTheLineBeingTyped) {
   const std::string screen = terminal.AwaitText(Echo("x"));
   EXPECT_EQ(screen.find("sin(x"), std::string::npos) << Visible(screen);
   EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+}
+
+// Ctrl-Z, or SIGTSTP from elsewhere, stops the program with the terminal
+// in its normal mode for the shell; SIGCONT, as fg sends it, takes the
+// terminal back and draws the prompt and the line being typed again.
+TEST_F(LineEditing, AfterAStopThePromptAndTheLineAreDrawnAgain) {
+  enum class Stop { kCtrlZ, kSignal };
+  struct Case {
+    const char* name;
+    std::vector<Stop> stops;  // one after another, each continued
+  };
+  const Case kCases[] = {
+      {"Ctrl-Z", {Stop::kCtrlZ}},
+      {"SIGTSTP", {Stop::kSignal}},
+      {"Ctrl-Z twice", {Stop::kCtrlZ, Stop::kCtrlZ}},
+      {"Ctrl-Z, then SIGTSTP", {Stop::kCtrlZ, Stop::kSignal}},
+      {"SIGTSTP, then Ctrl-Z", {Stop::kSignal, Stop::kCtrlZ}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Launch launch = Editing();
+    launch.asJob = true;
+    Terminal terminal(home_, launch);
+    terminal.AwaitPrompt();
+    terminal.Type("sin(");
+    terminal.AwaitText("sin(");
+    for (const Stop stop : c.stops) {
+      if (stop == Stop::kCtrlZ) {
+        terminal.Type(kCtrlZ);
+      } else {
+        terminal.Signal(SIGTSTP);
+      }
+      terminal.AwaitStop();
+      EXPECT_TRUE(terminal.InNormalMode());
+      terminal.Signal(SIGCONT);
+      terminal.AwaitPrompt();
+      terminal.AwaitText("sin(");
+      EXPECT_FALSE(terminal.InNormalMode());
+    }
+    terminal.Enter(Keys("x)"), "sin(x)");
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  }
+}
+
+// Where a stop would not stop the program, Ctrl-Z does nothing, as the
+// terminal's own key would not: the line is neither drawn again nor lost.
+TEST_F(LineEditing, CtrlZDoesNothingWhereTheProgramCannotStop) {
+  struct Case {
+    const char* name;
+    bool asJob;
+    bool stopsIgnored;
+  };
+  const Case kCases[] = {
+      {"SIGTSTP ignored", true, true},
+      // The program leads the terminal's session: no shell could continue
+      // it, and the kernel throws the stop away.
+      {"no job control", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Launch launch = Editing();
+    launch.asJob = c.asJob;
+    launch.stopsIgnored = c.stopsIgnored;
+    Terminal terminal(home_, launch);
+    terminal.AwaitPrompt();
+    terminal.Type("sin(");
+    terminal.AwaitText("sin(");
+    terminal.Enter(Keys(kCtrlZ, "x)"), "sin(x)");
+    // One prompt before the line's echo: nothing was drawn again.
+    const std::string& screen = terminal.Screen();
+    const std::string_view before = std::string_view(screen).substr(0, screen.find(Echo("sin(x)")));
+    EXPECT_EQ(before.find(kPrompt), before.rfind(kPrompt)) << Visible(screen);
+    EXPECT_EQ(terminal.EndWithCtrlD(), 0);
+  }
 }
 
 TEST_F(LineEditing, TheStopWordEndsTheSession) {
