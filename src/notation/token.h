@@ -26,7 +26,6 @@ struct Token {
     return kind == TokenKind::kOperator && text.front() == op;
   }
   [[nodiscard]] bool IsSign() const { return IsOperator('+') || IsOperator('-'); }
-  [[nodiscard]] int EndColumn() const { return column + static_cast<int>(text.size()); }
 };
 
 // The tokens of a line as typed. Spaces separate tokens and are no tokens
