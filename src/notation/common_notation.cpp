@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/functions.h"
 #include "notation/common_reader.h"
 #include "notation/derive_writer.h"
 #include "notation/expression_tree.h"

@@ -1,5 +1,6 @@
 #include "notation/suggestion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,9 +36,18 @@ bool HoldsUnknownFunction(const std::vector<Token>& words) {
   return false;
 }
 
+// Whether the translation writes a '*' that the piece does not.
+bool AddsProducts(const std::vector<Token>& words, std::string_view translation) {
+  std::size_t typed = 0;
+  for (const Token& word : words) typed += word.IsOperator('*') ? 1 : 0;
+  return static_cast<std::size_t>(std::count(translation.begin(), translation.end(), '*')) > typed;
+}
+
 // What the common notation reads differently in `words`, for the hint's
-// last words: the first alias, else the first other reading of its own.
-std::string ReadingOf(const std::vector<Token>& words) {
+// last words: the first alias, else the first other reading of its own;
+// nothing when the difference is none of these.
+std::optional<std::string> ReadingOf(const std::vector<Token>& words,
+                                     std::string_view translation) {
   for (const Token& word : words) {
     const KnownName* known = word.kind == TokenKind::kName ? KnownNameCalled(word.text) : nullptr;
     if (known != nullptr && IsAlias(*known)) return std::string(known->typed);
@@ -46,7 +56,8 @@ std::string ReadingOf(const std::vector<Token>& words) {
     if (word.kind == TokenKind::kBar) return "|u| as abs(u)";
     if (word.kind == TokenKind::kDoubleStar) return "** as ^";
   }
-  return "implicit products";
+  if (AddsProducts(words, translation)) return "implicit products";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -56,7 +67,9 @@ std::optional<std::string> SuggestionFor(std::string_view piece) {
   if (!translation.Ok() || translation.text == piece) return std::nullopt;
   const std::vector<Token> words = SplitIntoWords(Tokenize(piece));
   if (HoldsUnknownFunction(words)) return std::nullopt;
-  return "did you mean " + Quoted(translation.text) + "? --common reads " + ReadingOf(words);
+  const std::optional<std::string> reading = ReadingOf(words, translation.text);
+  if (!reading) return std::nullopt;
+  return "did you mean " + Quoted(translation.text) + "? --common reads " + *reading;
 }
 
 }  // namespace derive::notation

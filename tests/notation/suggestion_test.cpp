@@ -48,6 +48,9 @@ TEST(Suggestion, NamesWhatTheCommonNotationReadsOtherwise) {
   EXPECT_EQ(SuggestionFor("x**2"), "did you mean 'x^2'? --common reads ** as ^");
   EXPECT_EQ(SuggestionFor("x(x+1)"), std::nullopt);
   EXPECT_EQ(SuggestionFor("sin(x)"), std::nullopt);
+  // read otherwise, but for no reason a hint could name
+  EXPECT_EQ(SuggestionFor("x/2/3"), std::nullopt);
+  EXPECT_EQ(SuggestionFor("+x"), std::nullopt);
 }
 
 }  // namespace
