@@ -54,6 +54,9 @@ struct RealValue {
 // enclosing parentheses, wrapped again when it holds a top-level operator.
 struct Function {
   std::string_view name;
+  // The names the common notation also writes it by ("asin" for arcsin),
+  // separated by spaces; the engine knows only `name`.
+  std::string_view aliases = {};
   std::string_view whenDerivativeIsOne;  // the derivative when D is "1", left out
   std::string_view otherwise;            // the derivative for any other D
   // Whether S keeps the argument's enclosing parentheses.
@@ -72,6 +75,7 @@ struct Function {
 // extend, so that 'sinh' is not read as 'sin' applied to 'h...'.
 inline constexpr std::array kFunctions = std::to_array<Function>({
     {.name = "arccosech",
+     .aliases = "acsch",
      .whenDerivativeIsOne = "-1/(abs{A}*sqrt({S}^2+1))",
      .otherwise = "-{D}/(abs{A}*sqrt({S}^2+1))",
      .value = RealValue::From([](auto u) { return std::asinh(Reciprocal(u)); }),
@@ -79,6 +83,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "u != 0",
      .documented = "−u' / (|u| √(u²+1))"},
     {.name = "arccotanh",
+     .aliases = "acoth",
      .whenDerivativeIsOne = "-1/({S}^2-1)",
      .otherwise = "-{D}/({S}^2-1)",
      .keepsArgumentParens = true,
@@ -88,6 +93,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "|u| > 1",
      .documented = "−u' / (u²−1)"},
     {.name = "arccosec",
+     .aliases = "acsc",
      .whenDerivativeIsOne = "-1/(abs{A}*sqrt({S}^2-1))",
      .otherwise = "-{D}/(abs{A}*sqrt({S}^2-1))",
      .value = RealValue::From([](auto u) { return std::asin(Reciprocal(u)); }),
@@ -95,6 +101,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "|u| >= 1",
      .documented = "−u' / (|u| √(u²−1))"},
     {.name = "arccotan",
+     .aliases = "acot",
      .whenDerivativeIsOne = "-1/(1+{S}^2)",
      .otherwise = "-{D}/(1+{S}^2)",
      // pi/2 - atan(u): the branch that is continuous at 0.
@@ -104,6 +111,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "all u",
      .documented = "−u' / (1+u²)"},
     {.name = "arcsinh",
+     .aliases = "asinh",
      .whenDerivativeIsOne = "1/(sqrt({S}^2+1))",
      .otherwise = "{D}/(sqrt({S}^2+1))",
      .value = RealValue::From([](auto u) { return std::asinh(u); }),
@@ -111,6 +119,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "all u",
      .documented = "u' / √(u²+1)"},
     {.name = "arccosh",
+     .aliases = "acosh",
      .whenDerivativeIsOne = "1/(sqrt({S}^2-1))",
      .otherwise = "{D}/(sqrt({S}^2-1))",
      .value = RealValue::From([](auto u) { return std::acosh(u); }),
@@ -118,6 +127,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "u >= 1",
      .documented = "u' / √(u²−1)"},
     {.name = "arctanh",
+     .aliases = "atanh",
      .whenDerivativeIsOne = "1/(1-{S}^2)",
      .otherwise = "{D}/(1-{S}^2)",
      .value = RealValue::From(
@@ -126,6 +136,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "|u| < 1",
      .documented = "u' / (1−u²)"},
     {.name = "arcsech",
+     .aliases = "asech",
      .whenDerivativeIsOne = "-1/(abs{A}*sqrt(1-{S}^2))",
      .otherwise = "-{D}/(abs{A}*sqrt(1-{S}^2))",
      .value = RealValue::From([](auto u) { return std::acosh(Reciprocal(u)); }),
@@ -133,6 +144,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "0 < u <= 1",
      .documented = "−u' / (|u| √(1−u²))"},
     {.name = "arctan",
+     .aliases = "atan",
      .whenDerivativeIsOne = "1/(1+{S}^2)",
      .otherwise = "{D}/(1+{S}^2)",
      .value = RealValue::From([](auto u) { return std::atan(u); }),
@@ -140,6 +152,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "all u",
      .documented = "u' / (1+u²)"},
     {.name = "arcsin",
+     .aliases = "asin",
      .whenDerivativeIsOne = "1/(sqrt(1-{S}^2))",
      .otherwise = "{D}/(sqrt(1-{S}^2))",
      .value = RealValue::From([](auto u) { return std::asin(u); }),
@@ -147,6 +160,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "|u| <= 1",
      .documented = "u' / √(1−u²)"},
     {.name = "arccos",
+     .aliases = "acos",
      .whenDerivativeIsOne = "-1/(sqrt(1-{S}^2))",
      .otherwise = "-{D}/(sqrt(1-{S}^2))",
      .value = RealValue::From([](auto u) { return std::acos(u); }),
@@ -154,6 +168,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "|u| <= 1",
      .documented = "−u' / √(1−u²)"},
     {.name = "arcsec",
+     .aliases = "asec",
      .whenDerivativeIsOne = "1/(abs{A}*sqrt({S}^2-1))",
      .otherwise = "{D}/(abs{A}*sqrt({S}^2-1))",
      .value = RealValue::From([](auto u) { return std::acos(Reciprocal(u)); }),
@@ -161,6 +176,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "|u| >= 1",
      .documented = "u' / (|u| √(u²−1))"},
     {.name = "cosech",
+     .aliases = "csch",
      .whenDerivativeIsOne = "-4*cosh{A}/((2*sinh{A})^2)",
      .otherwise = "-4*cosh{A}*{D}/((2*sinh{A})^2)",
      .value = RealValue::From([](auto u) { return Reciprocal(std::sinh(u)); }),
@@ -168,6 +184,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "u != 0",
      .documented = "−4 cosh u · u' / (2 sinh u)²"},
     {.name = "cotanh",
+     .aliases = "coth",
      .whenDerivativeIsOne = "-4/((e^{S}-e^(-{S}))^2)",
      .otherwise = "-4*{D}/((e^{S}-e^(-{S}))^2)",
      .value = RealValue::From([](auto u) { return Reciprocal(std::tanh(u)); }),
@@ -175,6 +192,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "u != 0",
      .documented = "−4u' / (eᵘ−e⁻ᵘ)²"},
     {.name = "cotan",
+     .aliases = "cot",
      .whenDerivativeIsOne = "-1/(sin{A}^2)",
      .otherwise = "-{D}/(sin{A}^2)",
      .value = RealValue::From([](auto u) { return Reciprocal(std::tan(u)); }),
@@ -182,6 +200,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "sin u != 0",
      .documented = "−u' / sin²u"},
     {.name = "cosec",
+     .aliases = "csc",
      .whenDerivativeIsOne = "-cosec{A}*cotan{A}",
      .otherwise = "-cosec{A}*cotan{A}*{D}",
      .value = RealValue::From([](auto u) { return Reciprocal(std::sin(u)); }),
@@ -263,6 +282,7 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .domain = "cos u != 0",
      .documented = "u' / cos²u"},
     {.name = "ln",
+     .aliases = "log",
      .whenDerivativeIsOne = "1/{S}",
      .otherwise = "(1/{S})*{D}",
      .value = RealValue::From([](auto u) { return u > 0 ? std::log(u) : kNaN<decltype(u)>; }),
