@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "derive/expr_string.h"
+#include "engine_input.h"
 #include "flushing_source.h"
 #include "line_reader.h"
 #include "output_file.h"
@@ -81,10 +82,17 @@ class PendingLines final : public PendingOutput {
   // no more of them than the one being written.
   void WritePending() override {
     if (texts_.empty() || StopSignal() != 0) return;
+    inputs_.clear();
+    engineTexts_.clear();
+    for (const ExprString& text : texts_) {
+      inputs_.push_back(EngineInput::Read(text.View(), form_, true));
+      const EngineInput& input = inputs_.back();
+      engineTexts_.push_back(input.Derivable() ? ExprString(input.Text()) : ExprString());
+    }
     results_.resize(texts_.size());
-    pool_.DeriveAll(texts_, results_);
+    pool_.DeriveAll(engineTexts_, results_);
     for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0 && StopSignal() == 0; ++i) {
-      if (!WriteDerivativeLine(pool_.Own(), results_[i], texts_[i], cut_[i] != 0,
+      if (!WriteDerivativeLine(pool_.Own(), inputs_[i], results_[i], texts_[i], cut_[i] != 0,
                                Location::FileLine(name_, written_ + i + 1), InputUnit::kLine, form_,
                                output_, diagnostics_)) {
         status_ = ExitStatus::kNoDerivative;
@@ -105,6 +113,9 @@ class PendingLines final : public PendingOutput {
   Diagnostics& diagnostics_;
   std::vector<ExprString> texts_;
   std::vector<char> cut_;
+  // What the engine derives of each line; the inputs look into texts_.
+  std::vector<EngineInput> inputs_;
+  std::vector<ExprString> engineTexts_;
   std::vector<Derivation> results_;
   std::size_t written_ = 0;
   ExitStatus status_ = ExitStatus::kSuccess;

@@ -6,9 +6,12 @@
 
 #include "derive/derive.h"
 #include "derive/expr_string.h"
+#include "engine_input.h"
 #include "expression_report.h"
 #include "flushing_source.h"
+#include "higher_orders.h"
 #include "line_reader.h"
+#include "notation/derive_syntax.h"
 #include "steps_tree.h"
 #include "stop_signals.h"
 
@@ -16,8 +19,6 @@ namespace derive::console {
 
 namespace {
 
-constexpr std::string_view kEchoStart = "f(x) = ";
-constexpr std::string_view kResultStart = "f'(x) = ";
 constexpr std::string_view kFailureLine = "ERROR";
 constexpr std::string_view kStopWord = "end";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -30,48 +31,92 @@ void WriteValueLine(ByteSink& output, int order, std::string_view text,
   output.Write(kLineEnd);
 }
 
-// --steps: the tree of the derivation of `text`, under the lines it
+// --steps: the tree of the derivation of `input`, under the lines it
 // explains.
-void WriteStepLines(ByteSink& output, Engine& engine, std::string_view text,
+void WriteStepLines(ByteSink& output, Engine& engine, const EngineInput& input,
                     const DialogueSettings& settings) {
   if (!settings.form.steps) return;
-  WriteSteps(output, engine, text, settings.form.simplified, kLineEnd);
+  WriteSteps(output, engine, input.Text(), settings.form.simplified, kLineEnd, input.Swap());
+}
+
+// The letters a function of the dialogue is of: "x", "y", or "x,y" for a
+// mixed derivative.
+std::string FunctionLetters(const DerivativeForm& form) {
+  std::string letters;
+  for (const char c : form.orderVariables) {
+    if (letters.find(c) != std::string::npos) continue;
+    if (!letters.empty()) letters += ',';
+    letters += c;
+  }
+  return letters.empty() ? std::string("x") : letters;
+}
+
+// "f(x) = ", "f(y) = ".
+std::string EchoLabel(const DerivativeForm& form) { return "f(" + FunctionLetters(form) + ") = "; }
+
+// "f'(x) = ", "f''(y) = "; a mixed derivative names its variables in turn:
+// "f_xy = ".
+std::string ResultLabel(int order, const DerivativeForm& form) {
+  const std::string letters = FunctionLetters(form);
+  if (letters.find(',') == std::string::npos) return OrderName(order) + "(" + letters + ") = ";
+  return "f_" + std::string(form.orderVariables.substr(0, static_cast<std::size_t>(order))) + " = ";
 }
 
 // One result line for each order after the first, until one has no
 // derivative: "ERROR" for a derivation that failed, nothing for one
 // without a rule.
-void WriteHigherOrders(Engine& engine, const Derivation& first, const DialogueSettings& settings,
-                       ByteSink& output) {
-  ForEachHigherOrder(engine, first, settings.form,
-                     [&](int order, std::string_view derivedFrom, const Derivation& derivation) {
+void WriteHigherOrders(Engine& engine, const Derivation& first, const EngineInput& input,
+                       const DialogueSettings& settings, ByteSink& output) {
+  ForEachHigherOrder(engine, first, input.Swap(), settings.form,
+                     [&](int order, const EngineInput& next, const Derivation& derivation) {
                        if (derivation.failed) {
                          output.Write(kFailureLine);
                          output.Write(kLineEnd);
                        } else if (HasDerivative(derivation)) {
-                         output.Write(OrderName(order));
-                         output.Write("(x) = ");
-                         WriteDerivative(output, derivation.text.View(), settings.form);
+                         const PeopleText shown(derivation.text.View(), next.Swap());
+                         output.Write(ResultLabel(order, settings.form));
+                         WriteDerivative(output, shown.View(), settings.form);
                          output.Write(kLineEnd);
-                         WriteValueLine(output, order, derivation.text.View(), settings);
+                         WriteValueLine(output, order, shown.View(), settings);
                        }
-                       WriteStepLines(output, engine, derivedFrom, settings);
+                       if (next.Derivable()) WriteStepLines(output, engine, next, settings);
                      });
 }
 
 // The result line of the first derivative, its steps, then the higher
 // orders.
-void WriteDerivatives(ByteSink& output, Engine& engine, std::string_view function,
+void WriteDerivatives(ByteSink& output, Engine& engine, const EngineInput& input,
                       const Derivation& derivation, const DialogueSettings& settings) {
   const ExprString& DerivativeText = derivation.text;
   if (!DerivativeText.Empty()) {
-    output.Write(kResultStart);
-    WriteDerivative(output, DerivativeText.View(), settings.form);
+    const PeopleText shown(DerivativeText.View(), input.Swap());
+    output.Write(ResultLabel(1, settings.form));
+    WriteDerivative(output, shown.View(), settings.form);
     output.Write(kLineEnd);
-    if (HasDerivative(derivation)) WriteValueLine(output, 1, DerivativeText.View(), settings);
+    if (HasDerivative(derivation)) WriteValueLine(output, 1, shown.View(), settings);
   }
-  WriteStepLines(output, engine, function, settings);
-  if (!DerivativeText.Empty()) WriteHigherOrders(engine, derivation, settings, output);
+  WriteStepLines(output, engine, input, settings);
+  if (!DerivativeText.Empty()) WriteHigherOrders(engine, derivation, input, settings, output);
+}
+
+// For a person at a terminal: the line's first fault with its place, or why
+// it has no derivative.
+void Hint(Diagnostics& hints, const ExprString& line, bool cut, const EngineInput& input,
+          const Derivation& derivation, const DerivativeForm& form) {
+  std::optional<notation::SyntaxError> fault = input.Fault();
+  if (!fault && !form.common) fault = notation::CheckSyntax(line.View());
+  if (fault) {
+    hints.Report(Location::None().AtColumn(static_cast<std::size_t>(fault->column)),
+                 fault->message);
+    hints.ShowPlace(line.View(), static_cast<std::size_t>(fault->column));
+    return;
+  }
+  if (!input.Refusal().empty()) {
+    hints.Report(Location::None(), input.Refusal());
+    return;
+  }
+  ReportExpression(hints, Location::None(), InputUnit::kLine, line, cut, derivation, input.Swap(),
+                   form.common);
 }
 
 }  // namespace
@@ -96,25 +141,23 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       return 0;
     }
 
-    const Derivation derivation = engine.Derive(InputLine);
-    LineFailed = derivation.failed;
+    const EngineInput read = EngineInput::Read(InputLine.View(), settings.form, false);
+    const Derivation derivation = read.Derivable() ? engine.Derive(read.Text()) : Derivation{};
+    LineFailed = derivation.failed || !read.Derivable();
     if (LineFailed) {
       output.Write(kFailureLine);
       output.Write(kLineEnd);
-      WriteStepLines(output, engine, InputLine.View(), settings);
+      if (read.Derivable()) WriteStepLines(output, engine, read, settings);
     } else {
-      output.Write(kEchoStart);
+      output.Write(EchoLabel(settings.form));
       output.Write(InputLine.View());
       output.Write(kLineEnd);
-      if (HasDerivative(derivation)) WriteValueLine(output, 0, InputLine.View(), settings);
+      if (HasDerivative(derivation)) WriteValueLine(output, 0, read.People(), settings);
       // -n 0 shows the function alone.
-      if (settings.form.order > 0) {
-        WriteDerivatives(output, engine, InputLine.View(), derivation, settings);
-      }
+      if (settings.form.order > 0) WriteDerivatives(output, engine, read, derivation, settings);
     }
     if (settings.hints != nullptr) {
-      ReportExpression(*settings.hints, Location::None(), InputUnit::kLine, InputLine,
-                       reader.LastLineCut(), derivation);
+      Hint(*settings.hints, InputLine, reader.LastLineCut(), read, derivation, settings.form);
     }
 
     if (InputLine == kStopWord) {

@@ -29,15 +29,32 @@ class ArenaFor {
 
 }  // namespace
 
+namespace {
+
+// The common notation's pi is the number: LaTeX has a letter for it, where
+// a name of two letters is set upright. Braced, so that no letter after it
+// runs into the command.
+void TypesetPi(std::string& latex) {
+  static constexpr std::string_view kName = "\\mathrm{pi}";
+  static constexpr std::string_view kLetter = "{\\pi}";
+  for (std::size_t at = latex.find(kName); at != std::string::npos;
+       at = latex.find(kName, at + kLetter.size())) {
+    latex.replace(at, kName.size(), kLetter);
+  }
+}
+
+}  // namespace
+
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form) {
   if (!form.simplified && !form.latex) {
     output.Write(derivative);
     return;
   }
   const ArenaFor arena(form);
-  const std::optional<std::string> shown =
+  std::optional<std::string> shown =
       form.latex ? simplify::AsLatex(arena.Get(), derivative, form.simplified)
                  : simplify::Simplified(arena.Get(), derivative);
+  if (shown && form.latex && form.common) TypesetPi(*shown);
   output.Write(shown ? std::string_view(*shown) : derivative);
 }
 

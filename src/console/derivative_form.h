@@ -42,6 +42,11 @@ struct DerivativeForm {
   int order = 1;
   // --steps: each derivation's rules as a tree, after its derivative.
   bool steps = false;
+  // -c: lines are read in the common notation, translated for the engine.
+  bool common = false;
+  // The variable of each order from the first (-v): as many letters as
+  // the order, all x by default.
+  std::string_view orderVariables = "x";
   // --at X: also the value of the function and of each derivative at X,
   // named as written on the command line.
   std::optional<simplify::Point> at;
@@ -66,27 +71,16 @@ void WriteValue(ByteSink& output, int order, std::string_view text, const Deriva
 // the engine wrote it.
 void WriteDerivative(ByteSink& output, std::string_view derivative, const DerivativeForm& form);
 
+// The variable that order `order` (from 1) derives by.
+[[nodiscard]] inline char VariableOf(const DerivativeForm& form, int order) {
+  const auto index = static_cast<std::size_t>(order - 1);
+  return index < form.orderVariables.size() ? form.orderVariables[index] : 'x';
+}
+
 // The text that the next order derives: the simplified form of `previous`
 // when the form asks for it, else its text with its chains of quotients
 // grouped as people read them (derive reads a/b/c as a/(b/c), but writes
 // such chains for people).
 [[nodiscard]] std::string NextOrderText(const Derivation& previous, const DerivativeForm& form);
-
-// The one place where the orders after the first are derived: order 2 to
-// the form's order, each from the text of the one before, told to
-// `visit(order, derivedFrom, derivation)`. They end at the first order
-// without a derivative (a text past 255 characters has none).
-template <typename Visit>
-void ForEachHigherOrder(Engine& engine, const Derivation& first, const DerivativeForm& form,
-                        Visit visit) {
-  const Derivation* previous = &first;
-  Derivation derivation;
-  for (int order = 2; order <= form.order && HasDerivative(*previous); ++order) {
-    const std::string derivedFrom = NextOrderText(*previous, form);
-    derivation = engine.Derive(std::string_view(derivedFrom));
-    visit(order, std::string_view(derivedFrom), static_cast<const Derivation&>(derivation));
-    previous = &derivation;
-  }
-}
 
 }  // namespace derive::console

@@ -1,5 +1,10 @@
 #include "expression_report.h"
 
+#include <optional>
+#include <string>
+
+#include "notation/suggestion.h"
+
 namespace derive::console {
 
 namespace {
@@ -32,7 +37,8 @@ bool ParenthesesBalance(std::string_view text) {
 }
 
 bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
-                      const ExprString& expression, bool cut, const Derivation& derivation) {
+                      const ExprString& expression, bool cut, const Derivation& derivation,
+                      const notation::VariableSwap& swap, bool common) {
   if (cut) {
     diagnostics.Report(where, unit == InputUnit::kLine ? "warning: line" : "warning: expression",
                        " cut to 255 characters");
@@ -43,7 +49,11 @@ bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit
   if (derivation.failed) {
     diagnostics.Report(where, FailureMessage(derivation.cause, unit));
   } else if (derivation.noRule) {
-    diagnostics.Report(where, "no rule for '", derivation.unknownPiece.View(), "'");
+    const std::string piece =
+        swap.variable == 'x' ? std::string(derivation.unknownPiece.View())
+                             : notation::FromEngineVariable(derivation.unknownPiece.View(), swap);
+    const std::optional<std::string> hint = common ? std::nullopt : notation::SuggestionFor(piece);
+    diagnostics.Report(where, "no rule for '" + piece + "'", hint ? "; " : "", hint ? *hint : "");
   } else if (derivation.text.Empty()) {
     diagnostics.Report(where, "derivative is empty");
   }

@@ -5,6 +5,7 @@
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "diagnostics.h"
+#include "notation/variable_swap.h"
 
 namespace derive::console {
 
@@ -19,8 +20,11 @@ enum class InputUnit : unsigned char { kLine, kExpression };
 // Reports what went wrong with one expression: first the warnings (the
 // input was cut to 255 characters, its parentheses do not pair up), then
 // why it has no derivative. Returns whether it has one (HasDerivative).
+// The piece without a rule is named in the letters of the line (`swap`),
+// with a hint of the common notation unless it is read already (`common`).
 bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
-                      const ExprString& expression, bool cut, const Derivation& derivation);
+                      const ExprString& expression, bool cut, const Derivation& derivation,
+                      const notation::VariableSwap& swap = {}, bool common = false);
 
 // Whether a derivation gives a derivative that means something: it did not
 // fail, every piece had a rule, and the text is not empty (an operand left

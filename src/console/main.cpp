@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 
 #include "argument_mode.h"
 #include "batch.h"
@@ -29,13 +30,18 @@ constexpr std::size_t kErrorBlockBytes = 1024;
 // The one place where the options become the form of what is shown.
 derive::console::DerivativeForm FormOf(const Options& options,
                                        derive::console::SimplifierWorkspace& workspace) {
-  return {.simplified = options.simplify,
-          .latex = options.latex,
-          .order = options.order,
-          .steps = options.steps,
-          .at = options.at,
-          .atText = options.atText,
-          .workspace = &workspace};
+  derive::console::DerivativeForm form{.simplified = options.simplify,
+                                       .latex = options.latex,
+                                       .order = options.order,
+                                       .steps = options.steps,
+                                       .common = options.common,
+                                       .orderVariables = options.orderVariables,
+                                       .at = options.at,
+                                       .atText = options.atText,
+                                       .workspace = &workspace};
+  // The common notation's pi is a number wherever values are shown.
+  if (form.at && options.common) (void)form.at->Set("pi", std::numbers::pi);
+  return form;
 }
 
 // The dialogue: edited lines at a terminal, plain lines otherwise. A person

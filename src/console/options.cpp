@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "catalog/functions.h"
+#include "notation/variable_swap.h"
 
 namespace derive::console {
 
@@ -21,6 +22,8 @@ enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex, kAt, kSteps };
 
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
+    {"common", no_argument, nullptr, 'c'},
+    {"var", required_argument, nullptr, 'v'},
     {"jobs", required_argument, nullptr, 'j'},
     {"simplify", no_argument, nullptr, 's'},
     {"order", required_argument, nullptr, 'n'},
@@ -69,13 +72,26 @@ std::optional<double> FiniteNumberIn(std::string_view text) {
   return value;
 }
 
+// A letter as a name that lasts as long as the program: a point keeps
+// views of its names.
+std::string_view LetterName(char letter) {
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::size_t at = kLetters.find(letter);
+  return at == std::string_view::npos ? std::string_view() : kLetters.substr(at, 1);
+}
+
 // --at: a number for the variable, or a value for each of some letters
-// ("x=0.7,y=0.5,a=2"), the variable among them; e has its own. What is
+// ("x=0.7,y=0.5,a=2"), every variable among them; e has its own. What is
 // wrong, or nothing.
-std::optional<std::string> ReadPoint(std::string_view text, char variable,
+std::optional<std::string> ReadPoint(std::string_view text, std::string_view variables,
                                      std::optional<simplify::Point>& point) {
   if (const std::optional<double> value = FiniteNumberIn(text)) {
-    point.emplace(*value);
+    if (variables.find_first_not_of(variables.front()) != std::string_view::npos) {
+      return "a value for each variable, such as x=0.7,y=0.5";
+    }
+    point.emplace();
+    (void)point->Set(LetterName(variables.front()), *value);
     return std::nullopt;
   }
   std::string given;
@@ -93,11 +109,13 @@ std::optional<std::string> ReadPoint(std::string_view text, char variable,
     if (letter == 'e') return "e is Euler's number";
     if (given.find(letter) != std::string::npos) return "a letter given twice";
     const std::optional<double> value = FiniteNumberIn(assignment.substr(2));
-    if (!value || !read.Set(assignment.substr(0, 1), *value)) return "a value that is no number";
+    if (!value || !read.Set(LetterName(letter), *value)) return "a value that is no number";
     given += letter;
   }
-  if (given.find(variable) == std::string::npos) {
-    return std::string("no value for ") + variable;
+  for (const char variable : variables) {
+    if (given.find(variable) == std::string::npos) {
+      return std::string("no value for ") + variable;
+    }
   }
   point = read;
   return std::nullopt;
@@ -119,7 +137,7 @@ void RejectArgument(Options& options, std::string_view what, std::string_view de
   if (!detail.empty()) options.usageError.append(" (").append(detail).append(")");
 }
 
-constexpr std::string_view kShortOptions = "bj:n:s";
+constexpr std::string_view kShortOptions = "bcj:n:sv:";
 
 // The word that held the option getopt has just refused: the one it is
 // still inside, or the one before.
@@ -151,6 +169,33 @@ void RefuseOption(Options& options, const std::vector<char*>& args, int count) {
   if (unknownShort && LooksLikeAnExpression(RefusedWord(args, count))) {
     options.usageError = "use '--' before an expression that begins with '-'";
   }
+}
+
+// Several -v name the variable of each order in turn; one names it for
+// every order.
+bool ResolveVariables(Options& options, bool orderGiven) {
+  if (options.variables.size() > 1) {
+    if (orderGiven) {
+      options.action = Options::Action::kUsageError;
+      options.usageError = "-n is the number of -v when -v is given more than once";
+      return false;
+    }
+    options.order = static_cast<int>(options.variables.size());
+    options.orderVariables = options.variables;
+    return true;
+  }
+  const char variable = options.variables.empty() ? 'x' : options.variables.front();
+  options.orderVariables.assign(static_cast<std::size_t>(options.order), variable);
+  return true;
+}
+
+// Each letter once, in the order they come.
+std::string DistinctLetters(std::string_view letters) {
+  std::string distinct;
+  for (const char c : letters) {
+    if (distinct.find(c) == std::string::npos) distinct += c;
+  }
+  return distinct;
 }
 
 }  // namespace
@@ -251,6 +296,8 @@ Options ParseOptions(int argc, char* const* argv) {
   optind = 0;  // a whole new scan, in tests too
   opterr = 1;
   bool jobsGiven = false;
+  bool orderGiven = false;
+  bool atGiven = false;
   while (options.action != Options::Action::kUsageError) {
     const int option = getopt_long(count, args.data(), kShortOptions.data(), kLongOptions, nullptr);
     if (option == -1) break;
@@ -268,6 +315,7 @@ Options ParseOptions(int argc, char* const* argv) {
         options.simplify = true;
         break;
       case 'n':
+        orderGiven = true;
         if (!ReadOrder(optarg, options.order)) {
           RejectArgument(options, "invalid order of derivative",
                          "0 to " + std::to_string(kMostOrder));
@@ -280,9 +328,17 @@ Options ParseOptions(int argc, char* const* argv) {
         options.steps = true;
         break;
       case kAt:
+        atGiven = true;
         options.atText = optarg;
-        if (const std::optional<std::string> wrong = ReadPoint(optarg, 'x', options.at)) {
-          RejectArgument(options, "invalid point", *wrong);
+        break;
+      case 'c':
+        options.common = true;
+        break;
+      case 'v':
+        if (const std::optional<std::string> wrong = notation::RefusedVariable(optarg)) {
+          RejectArgument(options, "invalid variable", *wrong);
+        } else {
+          options.variables += optarg[0];
         }
         break;
       case kNoEdit:
@@ -304,6 +360,16 @@ Options ParseOptions(int argc, char* const* argv) {
     options.action = Options::Action::kUsageError;
     options.usageError = "-j, --jobs applies only with -b, --batch";
     return options;
+  }
+  if (!ResolveVariables(options, orderGiven)) return options;
+  if (atGiven) {
+    const std::string distinct = DistinctLetters(options.orderVariables);
+    if (const std::optional<std::string> wrong =
+            ReadPoint(options.atText, distinct.empty() ? "x" : distinct, options.at)) {
+      options.action = Options::Action::kUsageError;
+      options.usageError = "invalid point: '" + std::string(options.atText) + "' (" + *wrong + ")";
+      return options;
+    }
   }
   for (int i = optind; i < count; ++i) options.operands.emplace_back(args[i]);
   if (options.mode != Options::Mode::kBatch && !options.operands.empty()) {

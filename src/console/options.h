@@ -26,6 +26,10 @@ struct Options {
   int order = 1;            // -n N: the N-th derivative
   bool latex = false;       // --latex: print derivatives as LaTeX
   bool steps = false;       // --steps: the rules of each derivation, as a tree
+  bool common = false;      // -c: read the common notation
+  // -v V, each in turn; and the variable of each order (x by default)
+  std::string variables;
+  std::string orderVariables;
   // --at: the point where values are shown (x=2 for "--at 2"; "--at
   // x=0.7,a=2" gives letters values too), and the point as written
   std::optional<simplify::Point> at;

@@ -5,6 +5,7 @@
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "diagnostics.h"
+#include "engine_input.h"
 #include "expression_report.h"
 
 namespace derive::console {
@@ -17,10 +18,12 @@ namespace derive::console {
 bool WriteDerivativeLine(Engine& engine, const ExprString& expression, bool cut,
                          const Location& where, InputUnit unit, const DerivativeForm& form,
                          ByteSink& output, Diagnostics& diagnostics);
-// The same for an expression already derived once; `engine` derives the
-// higher orders.
-bool WriteDerivativeLine(Engine& engine, const Derivation& first, const ExprString& expression,
-                         bool cut, const Location& where, InputUnit unit,
-                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
+// The same for an expression read as `input` and already derived once
+// (`first`, when the input is derivable); `engine` derives the higher
+// orders.
+bool WriteDerivativeLine(Engine& engine, const EngineInput& input, const Derivation& first,
+                         const ExprString& expression, bool cut, const Location& where,
+                         InputUnit unit, const DerivativeForm& form, ByteSink& output,
+                         Diagnostics& diagnostics);
 
 }  // namespace derive::console

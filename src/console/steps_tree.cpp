@@ -1,5 +1,6 @@
 #include "steps_tree.h"
 
+#include "engine_input.h"
 #include "simplify.h"
 
 namespace derive::console {
@@ -162,12 +163,12 @@ std::string PowerRuleWords(const Node& node, std::string_view base) {
 }
 
 // The line of the rule that `node` took.
-std::string RuleWords(const std::vector<Node>& nodes, const Node& node) {
+std::string RuleWords(const std::vector<Node>& nodes, const Node& node, char variable) {
   const auto child = [&](std::size_t k) { return ChildPiece(nodes, node, k); };
   std::string line;
   switch (*node.rule) {
     case Rule::kConstant:
-      return "constant: no x, so 0";
+      return std::string("constant: no ") + variable + ", so 0";
     case Rule::kSum:
       return "sum rule (u+v-w)' = u'+v'-w', term by term";
     case Rule::kProduct:
@@ -197,7 +198,7 @@ std::string RuleWords(const std::vector<Node>& nodes, const Node& node) {
       line.append(", u = ").append(child(0));
       return line.append(InnerShortcutWords(node));
     case Rule::kRewrite:
-      return "x in base and exponent: u^v is rewritten as e^(v*ln(u))";
+      return std::string(1, variable) + " in base and exponent: u^v is rewritten as e^(v*ln(u))";
     case Rule::kChainRule:
       line.append("chain rule, ").append(node.first).append(": (").append(node.first);
       line.append(" u)' = ").append(TemplateInWords(node.second)).append(", u = ");
@@ -233,8 +234,10 @@ bool AnyChildFailed(const std::vector<Node>& nodes, const Node& node) {
 
 // "d/dx PIECE = DERIVATIVE": the derivative never holds a space, so what
 // follows one is a note.
-std::string PieceLine(const std::vector<Node>& nodes, const Node& node) {
-  std::string line = "d/dx ";
+std::string PieceLine(const std::vector<Node>& nodes, const Node& node, char variable) {
+  std::string line = "d/d";
+  line += variable;
+  line += ' ';
   line.append(Shown(node.piece));
   if (node.failure != FailureCause::kNone) {
     if (AnyChildFailed(nodes, node)) return line.append(": no derivative, a piece of it failed");
@@ -247,8 +250,9 @@ std::string PieceLine(const std::vector<Node>& nodes, const Node& node) {
 
 class TreeWriter {
  public:
-  TreeWriter(ByteSink& output, const std::vector<Node>& nodes, std::string_view lineEnd)
-      : output_(output), nodes_(nodes), lineEnd_(lineEnd) {}
+  TreeWriter(ByteSink& output, const std::vector<Node>& nodes, std::string_view lineEnd,
+             char variable)
+      : output_(output), nodes_(nodes), lineEnd_(lineEnd), variable_(variable) {}
 
   void Line(std::size_t depth, std::string_view text) {
     output_.Write(std::string(2 * depth, ' '));
@@ -261,8 +265,8 @@ class TreeWriter {
   void Write(std::size_t index, std::size_t depth, std::string_view note = {}) {
     const Node& node = nodes_[index];
     if (node.piece.empty() && depth > 0) return;
-    Line(depth, PieceLine(nodes_, node).append(note));
-    if (node.rule) Line(depth + 1, RuleWords(nodes_, node));
+    Line(depth, PieceLine(nodes_, node, variable_).append(note));
+    if (node.rule) Line(depth + 1, RuleWords(nodes_, node, variable_));
     for (const std::size_t child : node.children) Write(child, depth + 2);
   }
 
@@ -270,6 +274,7 @@ class TreeWriter {
   ByteSink& output_;
   const std::vector<Node>& nodes_;
   std::string_view lineEnd_;
+  char variable_;
 };
 
 }  // namespace
@@ -283,25 +288,42 @@ void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view line
       nodes.front().failure == FailureCause::kNone) {
     note.append(" (simplified: ").append(*simplified).append(")");
   }
-  TreeWriter(output, nodes, lineEnd).Write(0, 0, note);
+  TreeWriter(output, nodes, lineEnd, tree.Variable()).Write(0, 0, note);
 }
 
 void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool simplify,
-                std::string_view lineEnd) {
+                std::string_view lineEnd, const notation::VariableSwap& swap) {
   StepTree tree;
   const Derivation derivation = engine.Derive(text, tree);
   if (tree.Nodes().empty()) {
     // Failed before any piece: the empty text, or one too long to derive.
     if (derivation.cause != FailureCause::kLength) return;
-    std::string line = "d/dx ";
-    line.append(text).append(": no derivative, the text passes 255 characters");
+    std::string line = "d/d";
+    line += swap.variable;
+    line.append(" ").append(ForPeople(text, swap));
+    line.append(": no derivative, the text passes 255 characters");
     output.Write(line);
     output.Write(lineEnd);
     return;
   }
   std::optional<std::string> simplified;
   if (simplify && !derivation.failed) simplified = simplify::Simplified(derivation.text.View());
+  if (simplified) *simplified = ForPeople(*simplified, swap);
+  tree.ToPeople(swap);
   WriteStepTree(output, tree, lineEnd, simplified);
+}
+
+void StepTree::ToPeople(const notation::VariableSwap& swap) {
+  variable_ = swap.variable;
+  if (swap.variable == 'x') return;
+  for (Node& node : nodes_) {
+    node.piece = ForPeople(node.piece, swap);
+    node.derivative = ForPeople(node.derivative, swap);
+    // A chain rule's texts are a function's name and its template.
+    if (node.rule == Rule::kChainRule) continue;
+    node.first = ForPeople(node.first, swap);
+    node.second = ForPeople(node.second, swap);
+  }
 }
 
 }  // namespace derive::console

@@ -10,6 +10,7 @@
 #include "byte_stream.h"
 #include "derive/derive.h"
 #include "derive/observer.h"
+#include "notation/variable_swap.h"
 
 namespace derive::console {
 
@@ -42,6 +43,11 @@ class StepTree final : public DerivationObserver {
   [[nodiscard]] const std::vector<Node>& Nodes() const { return nodes_; }
   // Whether every piece begun has ended.
   [[nodiscard]] bool Complete() const { return open_.empty(); }
+  // The variable the steps are told by.
+  [[nodiscard]] char Variable() const { return variable_; }
+  // The texts in the letters of the line that a swap of variables made
+  // ready for the engine.
+  void ToPeople(const notation::VariableSwap& swap);
 
   void BeginPiece(std::string_view piece) override;
   void ApplyRule(const AppliedRule& applied) override;
@@ -52,6 +58,7 @@ class StepTree final : public DerivationObserver {
  private:
   std::vector<Node> nodes_;
   std::vector<std::size_t> open_;  // the pieces begun and not yet ended
+  char variable_ = 'x';
 };
 
 // The lines of the tree, each ended by `lineEnd`. `simplified`: the
@@ -60,9 +67,10 @@ class StepTree final : public DerivationObserver {
 void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view lineEnd,
                    const std::optional<std::string>& simplified = std::nullopt);
 
-// Derives `text` once more on `engine` with a StepTree listening, and writes the tree. A text that
+// Derives `text` once more on `engine` with a StepTree listening, and writes the tree in the
+// letters of the line (`swap`). A text that
 // has no piece to derive writes nothing, or one line when it is too long.
 void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool simplify,
-                std::string_view lineEnd);
+                std::string_view lineEnd, const notation::VariableSwap& swap = {});
 
 }  // namespace derive::console

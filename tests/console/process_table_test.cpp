@@ -416,21 +416,23 @@ const FixtureFile kFixtureFiles[] = {
 };
 
 // What failing.txt gives, on one thread or on several.
-const std::string kFailingOut = "2*x\n\n\n\n\n2*x\n2*x\n\n\n\n\n\nsin(x)+x*cos(x)\n";
+const std::string kFailingOut = "2*x\n\n\n\n\n\n2*x\n\n\n\n\n\nsin(x)+x*cos(x)\n";
+// A piece without a rule gets the common notation's reading where it has
+// one; a line that is not well formed is said where.
 const std::string kFailingErr =
     "derive: failing.txt:2: empty line\n"
-    "derive: failing.txt:3: no rule for 'exp(x)'\n"
+    "derive: failing.txt:3: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n"
     "derive: failing.txt:4: no rule for 'sinn(x)'\n"
     "derive: failing.txt:5: derivative longer than 255 characters\n"
-    "derive: failing.txt:6: warning: unbalanced parentheses\n"
+    "derive: failing.txt:6:4: unbalanced ')'\n"
     "derive: failing.txt:7: warning: line cut to 255 characters\n"
     "derive: failing.txt:8: warning: line cut to 255 characters\n"
-    "derive: failing.txt:8: no rule for 'exp(x)'\n"
-    "derive: failing.txt:9: no rule for 'exp(x)'\n"
-    "derive: failing.txt:10: no rule for '2x'\n"
+    "derive: failing.txt:8: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n"
+    "derive: failing.txt:9: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n"
+    "derive: failing.txt:10: no rule for '2x'; did you mean '2*x'? --common reads implicit "
+    "products\n"
     "derive: failing.txt:11: no rule for 'foo(x)'\n"
-    // A missing operand leaves the empty text, which is no derivative.
-    "derive: failing.txt:12: derivative is empty\n";
+    "derive: failing.txt:12:3: expected an operand after '*'\n";
 
 struct Case {
   const char* name = "";
@@ -457,7 +459,8 @@ const Case kCases[] = {
     {.name = "ArgumentsSomeFail",
      .args = {"x^2", "exp(x)", ""},
      .out = "2*x\n\n\n",
-     .err = "derive: argument 2: no rule for 'exp(x)'\nderive: argument 3: empty expression\n",
+     .err = "derive: argument 2: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n"
+            "derive: argument 3: empty expression\n",
      .ending = "exit 1"},
     {.name = "ArgumentsAfterDoubleDash", .args = {"--", "-x"}, .out = "-1\n", .ending = "exit 0"},
     {.name = "ArgumentsDoNotReadStandardInput",
@@ -467,9 +470,9 @@ const Case kCases[] = {
      .ending = "exit 0"},
     {.name = "ArgumentsWarnings",
      .args = {kLongLine, "x^2)", "sinn(x)"},
-     .out = "2*x\n2*x\n\n",
+     .out = "2*x\n\n\n",
      .err = "derive: argument 1: warning: expression cut to 255 characters\n"
-            "derive: argument 2: warning: unbalanced parentheses\n"
+            "derive: argument 2:4: unbalanced ')'\n"
             "derive: argument 3: no rule for 'sinn(x)'\n",
      .ending = "exit 1"},
     {.name = "ArgumentsLongDerivative",
@@ -482,7 +485,7 @@ const Case kCases[] = {
     {.name = "Simplified",
      .args = {"-s", "x*x", "3*x^2+2*x+1", "x/0", "exp(x)"},
      .out = "2*x\n6*x+2\n1/0\n\n",
-     .err = "derive: argument 4: no rule for 'exp(x)'\n",
+     .err = "derive: argument 4: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n",
      .ending = "exit 1"},
     {.name = "SecondDerivativeReadsQuotientsAsPeopleDo",
      .args = {"-n", "2", "arctan(x/2)"},
@@ -507,7 +510,7 @@ const Case kCases[] = {
     {.name = "Latex",
      .args = {"--latex", "-s", "x^0.5", "exp(x)"},
      .out = "\\frac{1}{2 \\sqrt{x}}\n\n",
-     .err = "derive: argument 2: no rule for 'exp(x)'\n",
+     .err = "derive: argument 2: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n",
      .ending = "exit 1"},
     // Numbers past 64 bits fold exactly or stay as written, never wrap.
     {.name = "NumbersPast64BitsSimplified",
@@ -672,8 +675,8 @@ const Case kCases[] = {
     {.name = "BatchLineNumbersPerFile",
      .args = {"-b", "later.txt", "later.txt"},
      .out = "1\n\n1\n\n",
-     .err = "derive: later.txt:2: no rule for 'exp(x)'\n"
-            "derive: later.txt:2: no rule for 'exp(x)'\n",
+     .err = "derive: later.txt:2: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n"
+            "derive: later.txt:2: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n",
      .ending = "exit 1"},
     {.name = "BatchMissingFile",
      .args = {"-b", "one.txt", "nofile", "two.txt"},
@@ -683,7 +686,8 @@ const Case kCases[] = {
     {.name = "BatchIoErrorWinsOverFailedLine",
      .args = {"-b", "bad.txt", "nofile"},
      .out = "\n",
-     .err = "derive: bad.txt:1: no rule for 'exp(x)'\nderive: nofile: No such file or directory\n",
+     .err = "derive: bad.txt:1: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n"
+            "derive: nofile: No such file or directory\n",
      .ending = "exit 2"},
     {.name = "BatchDashIsStandardInput",
      .args = {"-b", "one.txt", "-", "two.txt"},
@@ -695,14 +699,16 @@ const Case kCases[] = {
      .args = {"--batch"},
      .input = "x\r\nexp(x)",
      .out = "1\n\n",
-     .err = "derive: -:2: no rule for 'exp(x)'\n",
+     .err = "derive: -:2: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n",
      .ending = "exit 1"},
-    // Ctrl-Z ends the dialogue's input but is an ordinary byte here.
+    // Ctrl-Z ends the dialogue's input; here it ends nothing and is a byte
+    // outside the language.
     {.name = "BatchCtrlZ",
      .args = {"-b"},
      .input = "x\n\x1a\nx\n",
-     .out = "1\n0\n1\n",
-     .ending = "exit 0"},
+     .out = "1\n\n1\n",
+     .err = "derive: -:2:1: unexpected byte 0x1a\n",
+     .ending = "exit 1"},
     {.name = "BatchOptionAfterOperand",
      .args = {"one.txt", "-b"},
      .out = "2*x\n",
