@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) { return 0;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   RequireInLine(derive::notation::CheckSyntax(line), line);
+  Require(!derive::notation::PlainlyWellFormedForTests(line) ||
+              !derive::notation::WholeSyntaxCheckForTests(line),
+          "the fast path passes no line that the whole check faults");
   const Translation translation = derive::notation::FromCommon(line);
   RequireInLine(translation.error, line);
   if (translation.Ok()) {

@@ -39,8 +39,13 @@ void WriteStepLines(ByteSink& output, Engine& engine, const EngineInput& input,
   WriteSteps(output, engine, input.Text(), settings.form.simplified, kLineEnd, input.Swap());
 }
 
-// The letters a function of the dialogue is of: "x", "y", or "x,y" for a
-// mixed derivative.
+// Whether every order is by x, as without -v.
+bool ByXAlone(const DerivativeForm& form) {
+  return form.orderVariables.find_first_not_of('x') == std::string_view::npos;
+}
+
+// The letters a function of the dialogue is of: "y", or "x,y" for a mixed
+// derivative.
 std::string FunctionLetters(const DerivativeForm& form) {
   std::string letters;
   for (const char c : form.orderVariables) {
@@ -52,14 +57,29 @@ std::string FunctionLetters(const DerivativeForm& form) {
 }
 
 // "f(x) = ", "f(y) = ".
-std::string EchoLabel(const DerivativeForm& form) { return "f(" + FunctionLetters(form) + ") = "; }
+void WriteEchoLabel(ByteSink& output, const DerivativeForm& form) {
+  if (ByXAlone(form)) {
+    output.Write("f(x) = ");
+    return;
+  }
+  output.Write("f(" + FunctionLetters(form) + ") = ");
+}
 
 // "f'(x) = ", "f''(y) = "; a mixed derivative names its variables in turn:
 // "f_xy = ".
-std::string ResultLabel(int order, const DerivativeForm& form) {
+void WriteResultLabel(ByteSink& output, int order, const DerivativeForm& form) {
+  if (ByXAlone(form)) {
+    output.Write(order == 1 ? std::string_view("f'") : std::string_view(OrderName(order)));
+    output.Write("(x) = ");
+    return;
+  }
   const std::string letters = FunctionLetters(form);
-  if (letters.find(',') == std::string::npos) return OrderName(order) + "(" + letters + ") = ";
-  return "f_" + std::string(form.orderVariables.substr(0, static_cast<std::size_t>(order))) + " = ";
+  if (letters.find(',') == std::string::npos) {
+    output.Write(OrderName(order) + "(" + letters + ") = ");
+    return;
+  }
+  output.Write("f_" + std::string(form.orderVariables.substr(0, static_cast<std::size_t>(order))) +
+               " = ");
 }
 
 // One result line for each order after the first, until one has no
@@ -74,7 +94,7 @@ void WriteHigherOrders(Engine& engine, const Derivation& first, const EngineInpu
                          output.Write(kLineEnd);
                        } else if (HasDerivative(derivation)) {
                          const PeopleText shown(derivation.text.View(), next.Swap());
-                         output.Write(ResultLabel(order, settings.form));
+                         WriteResultLabel(output, order, settings.form);
                          WriteDerivative(output, shown.View(), settings.form);
                          output.Write(kLineEnd);
                          WriteValueLine(output, order, shown.View(), settings);
@@ -90,7 +110,7 @@ void WriteDerivatives(ByteSink& output, Engine& engine, const EngineInput& input
   const ExprString& DerivativeText = derivation.text;
   if (!DerivativeText.Empty()) {
     const PeopleText shown(DerivativeText.View(), input.Swap());
-    output.Write(ResultLabel(1, settings.form));
+    WriteResultLabel(output, 1, settings.form);
     WriteDerivative(output, shown.View(), settings.form);
     output.Write(kLineEnd);
     if (HasDerivative(derivation)) WriteValueLine(output, 1, shown.View(), settings);
@@ -149,7 +169,7 @@ int RunDerivationLoop(ByteSource& input, ByteSink& output, const DialogueSetting
       output.Write(kLineEnd);
       if (read.Derivable()) WriteStepLines(output, engine, read, settings);
     } else {
-      output.Write(EchoLabel(settings.form));
+      WriteEchoLabel(output, settings.form);
       output.Write(InputLine.View());
       output.Write(kLineEnd);
       if (HasDerivative(derivation)) WriteValueLine(output, 0, read.People(), settings);

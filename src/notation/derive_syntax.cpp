@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/function_names.h"
 #include "notation/characters.h"
 #include "notation/fault_messages.h"
 #include "notation/known_names.h"
@@ -174,12 +175,99 @@ class DeriveSyntax {
   std::vector<const Token*> opened_;
 };
 
+// One pass over the bytes, without a token or an allocation, that says yes
+// only for the plainest well-formed lines: numbers of digits, one point and
+// an exponent,
+// single letters, names applied to a parenthesised argument, signs and
+// operators between them. Whatever else it meets (an 'E' alone, a name alone,
+// two operands side by side) it leaves to the whole check; so it says yes
+// to no line that the whole check faults, which the tests hold it to.
+bool PlainlyWellFormed(std::string_view line) {
+  bool wantsOperand = true;
+  int depth = 0;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const char c = line[at];
+    if (c == ' ') {
+      ++at;
+      continue;
+    }
+    if (!wantsOperand) {
+      if (c == ')') {
+        if (--depth < 0) return false;
+      } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^') {
+        wantsOperand = true;
+      } else {
+        return false;
+      }
+      ++at;
+      continue;
+    }
+    if (IsSignCharacter(c) || c == '(') {
+      depth += c == '(' ? 1 : 0;
+      ++at;
+      continue;
+    }
+    if (IsDigit(c) || c == '.') {
+      bool digits = false;
+      bool point = false;
+      for (; at < line.size() && (IsDigit(line[at]) || line[at] == '.'); ++at) {
+        if (line[at] == '.') {
+          if (point) return false;
+          point = true;
+        } else {
+          digits = true;
+        }
+      }
+      if (!digits) return false;
+      // An exponent: E, a sign perhaps, and digits.
+      if (at < line.size() && line[at] == 'E') {
+        std::size_t after = at + 1;
+        if (after < line.size() && IsSignCharacter(line[after])) ++after;
+        if (after == line.size() || !IsDigit(line[after])) return false;
+        for (at = after; at < line.size() && IsDigit(line[at]);) ++at;
+      }
+      wantsOperand = false;
+      continue;
+    }
+    if (!IsLetter(c)) return false;
+    const std::size_t start = at;
+    while (at < line.size() && IsLetter(line[at])) ++at;
+    if (at - start == 1) {
+      wantsOperand = false;
+      continue;
+    }
+    if (at < line.size() && line[at] == '(') {
+      ++depth;
+      ++at;
+      continue;
+    }
+    // Names applied without parentheses, as in "lnx" or "sinhsinx": the
+    // run is names and then one letter, the argument.
+    std::string_view run = line.substr(start, at - start);
+    for (std::size_t row = catalog::FindFunctionRow(run); row != catalog::kFunctionCount;
+         row = catalog::FindFunctionRow(run)) {
+      run.remove_prefix(catalog::kFunctions[row].name.size());
+    }
+    if (run.size() != 1 || run == "E" || run.size() == at - start) return false;
+    wantsOperand = false;
+  }
+  return !wantsOperand && depth == 0;
+}
+
 }  // namespace
 
-std::optional<SyntaxError> CheckSyntax(std::string_view line) {
+bool PlainlyWellFormedForTests(std::string_view line) { return PlainlyWellFormed(line); }
+
+std::optional<SyntaxError> WholeSyntaxCheckForTests(std::string_view line) {
   const SpacelessLine spaceless = WithoutSpaces(line);
   const std::vector<Token> tokens = TokensOf(spaceless);
   return DeriveSyntax(spaceless.text, static_cast<int>(line.size()) + 1).Check(tokens);
+}
+
+std::optional<SyntaxError> CheckSyntax(std::string_view line) {
+  if (PlainlyWellFormed(line)) return std::nullopt;
+  return WholeSyntaxCheckForTests(line);
 }
 
 }  // namespace derive::notation

@@ -21,4 +21,10 @@ namespace derive::notation {
 // An empty or blank line has none either: it is the caller's empty line.
 [[nodiscard]] std::optional<SyntaxError> CheckSyntax(std::string_view line);
 
+// The check's fast path and the whole check alone, for the tests that hold
+// the one to the other: the fast path is true only for lines the whole
+// check finds no fault in.
+[[nodiscard]] bool PlainlyWellFormedForTests(std::string_view line);
+[[nodiscard]] std::optional<SyntaxError> WholeSyntaxCheckForTests(std::string_view line);
+
 }  // namespace derive::notation

@@ -148,3 +148,36 @@ TEST(DeriveSyntax, PassesTheCorpusAndTheTableOfDerivatives) {
 
 }  // namespace
 }  // namespace derive::notation
+
+namespace derive::notation {
+namespace {
+
+// The fast path says a line is well formed only where the whole check
+// agrees: over the corpus, the table, and lines made of pieces that sit
+// near its edges (names with and without parentheses, exponents, signs).
+TEST(DeriveSyntax, TheFastPathNeverPassesAFault) {
+  const std::vector<std::string> kPieces = {
+      "x",   "a",    "e",   "E",      "2",        ".5",   "1.",  "1E-3",  "2E", "2E+", "sin",
+      "lnx", "sqrt", "arc", "cosech", "sinhsinx", "xsin", "(",   ")",     "+",  "-",   "*",
+      "/",   "^",    " ",   "1..2",   ",",        "|",    "lnE", "sinx(", "()",
+  };
+  std::uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33);
+  };
+  std::size_t plain = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string line;
+    const std::size_t pieces = 1 + next() % 8;
+    for (std::size_t k = 0; k < pieces; ++k) line += kPieces[next() % kPieces.size()];
+    if (!PlainlyWellFormedForTests(line)) continue;
+    ++plain;
+    EXPECT_EQ(WholeSyntaxCheckForTests(line), std::nullopt) << "'" << line << "'";
+  }
+  // The pieces must reach the fast path often enough to mean something.
+  EXPECT_GT(plain, 10000u);
+}
+
+}  // namespace
+}  // namespace derive::notation
