@@ -1,5 +1,6 @@
 #include "notation/derive_syntax.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -175,27 +176,92 @@ class DeriveSyntax {
   std::vector<const Token*> opened_;
 };
 
+enum class Byte : unsigned char {
+  kOther,
+  kSpace,
+  kDigit,
+  kPoint,
+  kLetter,
+  kSign,
+  kOperator,
+  kOpen,
+  kClose
+};
+
+constexpr std::array<Byte, 256> kBytes = [] {
+  std::array<Byte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    if (IsDigit(ch)) bytes[c] = Byte::kDigit;
+    if (IsLetter(ch)) bytes[c] = Byte::kLetter;
+  }
+  bytes[' '] = Byte::kSpace;
+  bytes['.'] = Byte::kPoint;
+  bytes['+'] = Byte::kSign;
+  bytes['-'] = Byte::kSign;
+  bytes['*'] = Byte::kOperator;
+  bytes['/'] = Byte::kOperator;
+  bytes['^'] = Byte::kOperator;
+  bytes['('] = Byte::kOpen;
+  bytes[')'] = Byte::kClose;
+  return bytes;
+}();
+
+Byte ByteAt(std::string_view line, std::size_t at) {
+  return at < line.size() ? kBytes[static_cast<unsigned char>(line[at])] : Byte::kOther;
+}
+
+// Past a number at `at`: digits with one point, and an exponent (E, a sign
+// perhaps, digits); npos for any other shape.
+std::size_t PastPlainNumber(std::string_view line, std::size_t at) {
+  bool digits = false;
+  bool point = false;
+  for (Byte b = ByteAt(line, at); b == Byte::kDigit || b == Byte::kPoint; b = ByteAt(line, ++at)) {
+    if (b == Byte::kPoint && point) return std::string_view::npos;
+    point = point || b == Byte::kPoint;
+    digits = digits || b == Byte::kDigit;
+  }
+  if (!digits) return std::string_view::npos;
+  if (at == line.size() || line[at] != 'E') return at;
+  ++at;
+  if (ByteAt(line, at) == Byte::kSign) ++at;
+  if (ByteAt(line, at) != Byte::kDigit) return std::string_view::npos;
+  while (ByteAt(line, at) == Byte::kDigit) ++at;
+  return at;
+}
+
+// Whether a run of letters of several is names and then one letter, their
+// argument ("lnx", "sinhsinx").
+bool NamesThenALetter(std::string_view run) {
+  const std::size_t letters = run.size();
+  for (std::size_t row = catalog::FindFunctionRow(run); row != catalog::kFunctionCount;
+       row = catalog::FindFunctionRow(run)) {
+    run.remove_prefix(catalog::kFunctions[row].name.size());
+  }
+  return run.size() == 1 && run != "E" && letters > 1;
+}
+
 // One pass over the bytes, without a token or an allocation, that says yes
 // only for the plainest well-formed lines: numbers of digits, one point and
-// an exponent,
-// single letters, names applied to a parenthesised argument, signs and
-// operators between them. Whatever else it meets (an 'E' alone, a name alone,
-// two operands side by side) it leaves to the whole check; so it says yes
-// to no line that the whole check faults, which the tests hold it to.
+// an exponent, single letters, names applied to their argument, signs and
+// operators between them. Whatever else it meets (an 'E' alone, a name
+// alone, two operands side by side) it leaves to the whole check; so it
+// says yes to no line that the whole check faults, which the tests hold it
+// to.
 bool PlainlyWellFormed(std::string_view line) {
   bool wantsOperand = true;
   int depth = 0;
   std::size_t at = 0;
   while (at < line.size()) {
-    const char c = line[at];
-    if (c == ' ') {
+    const Byte b = kBytes[static_cast<unsigned char>(line[at])];
+    if (b == Byte::kSpace) {
       ++at;
       continue;
     }
     if (!wantsOperand) {
-      if (c == ')') {
+      if (b == Byte::kClose) {
         if (--depth < 0) return false;
-      } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^') {
+      } else if (b == Byte::kSign || b == Byte::kOperator) {
         wantsOperand = true;
       } else {
         return false;
@@ -203,53 +269,37 @@ bool PlainlyWellFormed(std::string_view line) {
       ++at;
       continue;
     }
-    if (IsSignCharacter(c) || c == '(') {
-      depth += c == '(' ? 1 : 0;
-      ++at;
-      continue;
+    switch (b) {
+      case Byte::kSign:
+        ++at;
+        continue;
+      case Byte::kOpen:
+        ++depth;
+        ++at;
+        continue;
+      case Byte::kDigit:
+      case Byte::kPoint:
+        at = PastPlainNumber(line, at);
+        if (at == std::string_view::npos) return false;
+        wantsOperand = false;
+        continue;
+      case Byte::kLetter:
+        break;
+      default:
+        return false;
     }
-    if (IsDigit(c) || c == '.') {
-      bool digits = false;
-      bool point = false;
-      for (; at < line.size() && (IsDigit(line[at]) || line[at] == '.'); ++at) {
-        if (line[at] == '.') {
-          if (point) return false;
-          point = true;
-        } else {
-          digits = true;
-        }
-      }
-      if (!digits) return false;
-      // An exponent: E, a sign perhaps, and digits.
-      if (at < line.size() && line[at] == 'E') {
-        std::size_t after = at + 1;
-        if (after < line.size() && IsSignCharacter(line[after])) ++after;
-        if (after == line.size() || !IsDigit(line[after])) return false;
-        for (at = after; at < line.size() && IsDigit(line[at]);) ++at;
-      }
-      wantsOperand = false;
-      continue;
-    }
-    if (!IsLetter(c)) return false;
     const std::size_t start = at;
-    while (at < line.size() && IsLetter(line[at])) ++at;
+    while (ByteAt(line, at) == Byte::kLetter) ++at;
     if (at - start == 1) {
       wantsOperand = false;
       continue;
     }
-    if (at < line.size() && line[at] == '(') {
+    if (ByteAt(line, at) == Byte::kOpen) {
       ++depth;
       ++at;
       continue;
     }
-    // Names applied without parentheses, as in "lnx" or "sinhsinx": the
-    // run is names and then one letter, the argument.
-    std::string_view run = line.substr(start, at - start);
-    for (std::size_t row = catalog::FindFunctionRow(run); row != catalog::kFunctionCount;
-         row = catalog::FindFunctionRow(run)) {
-      run.remove_prefix(catalog::kFunctions[row].name.size());
-    }
-    if (run.size() != 1 || run == "E" || run.size() == at - start) return false;
+    if (!NamesThenALetter(line.substr(start, at - start))) return false;
     wantsOperand = false;
   }
   return !wantsOperand && depth == 0;
