@@ -899,6 +899,10 @@ TEST_F(LineEditing, HintsAppearOnTheTerminal) {
   terminal.AwaitPrompt();
   terminal.Enter(Keys("foo(x)"), "foo(x)");
   terminal.AwaitText("derive: no rule for 'foo(x)'");
+  // A line that is not well formed: its column, and a caret under it.
+  terminal.Enter(Keys("x^^2"), "x^^2");
+  terminal.AwaitText("derive: column 3: two operators in a row: '^^'");
+  terminal.AwaitText("  x^^2\r\n    ^\r\n");
   EXPECT_EQ(terminal.EndWithCtrlD(), 0);
 }
 
