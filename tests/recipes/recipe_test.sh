@@ -74,8 +74,11 @@ same_messages() { # ACTUAL REFERENCE_INPUT WHAT
     fail "$3: diagnostics differ from derive -b $2"
   fi
 }
-# The highest exit status of any block in a job log is derive's status.
-log_status() { awk -F'\t' 'NR > 1 && $7 > s { s = $7 } END { print s + 0 }' "$1"; }
+# derive's status from a job log: the highest exit status of any block, and
+# 2 for a block that was killed (Exitval -1, or a signal).
+log_status() {
+  awk -F'\t' 'NR > 1 { e = $7 < 0 || $8 != 0 ? 2 : $7; if (e > s) s = e } END { print s + 0 }' "$1"
+}
 # How many blocks of a job log failed: what parallel exits with (to 100).
 log_failures() { awk -F'\t' 'NR > 1 && $7 != 0 { n++ } END { print n + 0 }' "$1"; }
 
