@@ -29,8 +29,9 @@ import sys
 # One byte per character, both ways: the bytes of a line reach derive as they
 # are in the file, whatever their encoding.
 ENCODING = "latin-1"
-# "derive: -:LINE: MESSAGE": a diagnostic of the LINE-th line of the partition.
-BLOCK_DIAGNOSTIC = re.compile(rb"^derive: -:([0-9]+): ", re.M)
+# "derive: -:LINE: MESSAGE" or "derive: -:LINE:COLUMN: MESSAGE": a diagnostic
+# of the LINE-th line of the partition.
+BLOCK_DIAGNOSTIC = re.compile(rb"^derive: -:([0-9]+)((?::[0-9]+)?): ", re.M)
 
 
 def derive_partition(lines, program, options):
@@ -53,7 +54,7 @@ def renumber(diagnostics, name, offset):
     prefix = b"derive: " + os.fsencode(name) + b":"
 
     def line(match):
-        return prefix + b"%d: " % (int(match.group(1)) + offset)
+        return prefix + b"%d%s: " % (int(match.group(1)) + offset, match.group(2))
 
     return BLOCK_DIAGNOSTIC.sub(line, diagnostics)
 

@@ -69,8 +69,8 @@ same_output() { # ACTUAL REFERENCE_INPUT WHAT
 # Blocks report their lines as lines of "-" counted from the block's start:
 # the messages must be the same, in any order.
 same_messages() { # ACTUAL REFERENCE_INPUT WHAT
-  if ! diff <(sed 's/^derive: [^:]*:[0-9]*: //' "$1" | sort) \
-    <(sed 's/^derive: [^:]*:[0-9]*: //' "$2.err" | sort) >/dev/null; then
+  if ! diff <(sed -E 's/^derive: [^:]*:[0-9]+(:[0-9]+)?: //' "$1" | sort) \
+    <(sed -E 's/^derive: [^:]*:[0-9]+(:[0-9]+)?: //' "$2.err" | sort) >/dev/null; then
     fail "$3: diagnostics differ from derive -b $2"
   fi
 }
