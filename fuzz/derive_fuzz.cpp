@@ -113,15 +113,26 @@ Derived Derive(std::string_view input) {
   return {failed, std::string(result.View())};
 }
 
-std::string RunConsole(std::string_view input, std::size_t maxRead, bool steps = false) {
+std::string RunConsole(std::string_view input, std::size_t maxRead, bool steps = false,
+                       bool common = false) {
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
   derive::console::DialogueSettings settings;
   settings.engine = &ConsoleEngine();
   settings.form.steps = steps;
+  settings.form.common = common;
   Require(derive::console::RunDerivationLoop(source, sink, settings) == 0,
           "the loop exits with code 0");
   return sink.Contents();
+}
+
+std::size_t Occurrences(std::string_view text, std::string_view piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string_view::npos;
+       at = text.find(piece, at + piece.size())) {
+    ++count;
+  }
+  return count;
 }
 
 // A file in memory, closed with its holder.
@@ -312,6 +323,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(RunConsoleOnFiles(bytes, derive::console::FdByteSink::kBlockBytes) == whole,
           "the transcript through file descriptors is the same");
   Require(RunConsoleOnFiles(bytes, 5) == whole, "small output blocks change nothing");
+  // The common notation reads the same lines, each one whole.
+  const std::string common = RunConsole(bytes, bytes.size() + 1, false, true);
+  Require(common == RunConsole(bytes, 3, false, true),
+          "with --common too, the transcript does not depend on the read sizes");
+  Require(
+      Occurrences(common, derive::console::kPrompt) == Occurrences(whole, derive::console::kPrompt),
+      "--common reads the same lines");
   const BatchRun alone = CheckBatch(bytes, 1);
   const BatchRun together = CheckBatch(bytes, 3);
   Require(alone.output == together.output && alone.errors == together.errors &&
