@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "derive/expr_string.h"
-#include "engine_input.h"
 #include "flushing_source.h"
 #include "line_reader.h"
+#include "memory_stream.h"
 #include "output_file.h"
 #include "script_line.h"
 #include "stop_signals.h"
@@ -78,25 +78,32 @@ class PendingLines final : public PendingOutput {
     if (texts_.size() == kMostHeld) WritePending();
   }
 
-  // Derives the lines held and writes them in order; after a stop signal,
-  // no more of them than the one being written.
+  // Answers the lines held on every thread of the pool, each line whole
+  // (derivative, simplified form, values, steps, diagnostics), and writes
+  // the answers in order; after a stop signal, no more of them than the
+  // one being written.
   void WritePending() override {
     if (texts_.empty() || StopSignal() != 0) return;
-    inputs_.clear();
-    engineTexts_.clear();
-    for (const ExprString& text : texts_) {
-      inputs_.push_back(EngineInput::Read(text.View(), form_, true));
-      const EngineInput& input = inputs_.back();
-      engineTexts_.push_back(input.Derivable() ? ExprString(input.Text()) : ExprString());
-    }
-    results_.resize(texts_.size());
-    pool_.DeriveAll(engineTexts_, results_);
+    answers_.resize(texts_.size());
+    pool_.RunAll(
+        texts_.size(), [this](std::size_t i, Engine& engine, SimplifierWorkspace& workspace) {
+          DerivativeForm form = form_;
+          form.workspace = &workspace;
+          MemoryByteSink output;
+          MemoryByteSink said;
+          Diagnostics diagnostics(said);
+          Answer& answer = answers_[i];
+          answer.derived = WriteDerivativeLine(engine, texts_[i], cut_[i] != 0,
+                                               Location::FileLine(name_, written_ + i + 1),
+                                               InputUnit::kLine, form, output, diagnostics);
+          answer.output = output.Contents();
+          answer.diagnostics = said.Contents();
+        });
     for (std::size_t i = 0; i < texts_.size() && output_.Error() == 0 && StopSignal() == 0; ++i) {
-      if (!WriteDerivativeLine(pool_.Own(), inputs_[i], results_[i], texts_[i], cut_[i] != 0,
-                               Location::FileLine(name_, written_ + i + 1), InputUnit::kLine, form_,
-                               output_, diagnostics_)) {
-        status_ = ExitStatus::kNoDerivative;
-      }
+      const Answer& answer = answers_[i];
+      output_.Write(answer.output);
+      if (!answer.diagnostics.empty()) diagnostics_.WriteReported(answer.diagnostics);
+      if (!answer.derived) status_ = ExitStatus::kNoDerivative;
     }
     written_ += texts_.size();
     texts_.clear();
@@ -111,12 +118,16 @@ class PendingLines final : public PendingOutput {
   const DerivativeForm& form_;
   ByteSink& output_;
   Diagnostics& diagnostics_;
+  // A line's whole answer, as the line alone would write it.
+  struct Answer {
+    std::string output;
+    std::string diagnostics;  // their lines, located
+    bool derived = false;
+  };
+
   std::vector<ExprString> texts_;
   std::vector<char> cut_;
-  // What the engine derives of each line; the inputs look into texts_.
-  std::vector<EngineInput> inputs_;
-  std::vector<ExprString> engineTexts_;
-  std::vector<Derivation> results_;
+  std::vector<Answer> answers_;
   std::size_t written_ = 0;
   ExitStatus status_ = ExitStatus::kSuccess;
 };

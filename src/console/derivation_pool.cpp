@@ -16,7 +16,10 @@ constexpr std::size_t kSlice = 32;
 
 DerivationPool::DerivationPool(std::size_t jobs) {
   jobs = std::max<std::size_t>(jobs, 1);
-  for (std::size_t i = 0; i < jobs; ++i) engines_.push_back(std::make_unique<Engine>());
+  for (std::size_t i = 0; i < jobs; ++i) {
+    engines_.push_back(std::make_unique<Engine>());
+    workspaces_.push_back(std::make_unique<SimplifierWorkspace>());
+  }
   // The workers never take a stop signal: the thread that reads must.
   const StopSignalsBlocked blocked;
   for (std::size_t worker = 1; worker < jobs; ++worker) {
@@ -34,36 +37,46 @@ DerivationPool::~DerivationPool() {
 }
 
 void DerivationPool::DeriveAll(std::span<const ExprString> texts, std::span<Derivation> results) {
+  RunAll(texts.size(), [texts, results](std::size_t i, Engine& engine, SimplifierWorkspace&) {
+    results[i] = engine.Derive(texts[i]);
+  });
+}
+
+void DerivationPool::RunAll(std::size_t count, const Task& task) {
   if (threads_.empty()) {
-    for (std::size_t i = 0; i < texts.size(); ++i) results[i] = Own().Derive(texts[i]);
+    for (std::size_t i = 0; i < count; ++i) task(i, Own(), OwnWorkspace());
     return;
   }
   {
     const std::lock_guard lock(mutex_);
-    texts_ = texts;
-    results_ = results;
+    task_ = &task;
+    count_ = count;
     next_ = 0;
     finished_ = 0;
     ++round_;
   }
   wake_.notify_all();
-  Work(Own());
+  Work(0);
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return finished_ == threads_.size(); });
 }
 
-void DerivationPool::Work(Engine& engine) {
+void DerivationPool::Work(std::size_t worker) {
+  Engine& engine = *engines_[worker];
+  SimplifierWorkspace& workspace = *workspaces_[worker];
   for (;;) {
     std::size_t from = 0;
     std::size_t to = 0;
+    const Task* task = nullptr;
     {
       const std::lock_guard lock(mutex_);
       from = next_;
-      to = std::min(from + kSlice, texts_.size());
+      to = std::min(from + kSlice, count_);
       next_ = to;
+      task = task_;
     }
     if (from >= to) return;
-    for (std::size_t i = from; i < to; ++i) results_[i] = engine.Derive(texts_[i]);
+    for (std::size_t i = from; i < to; ++i) (*task)(i, engine, workspace);
   }
 }
 
@@ -76,7 +89,7 @@ void DerivationPool::WorkerLoop(std::size_t worker) {
       if (stopping_) return;
       seen = round_;
     }
-    Work(*engines_[worker]);
+    Work(worker);
     {
       const std::lock_guard lock(mutex_);
       ++finished_;

@@ -2,21 +2,24 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include "derivative_form.h"
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 
 namespace derive::console {
 
-// Engines on threads of their own, one engine each, that derive a batch of
-// texts together: the calling thread takes a share too, and DeriveAll
-// returns once every text is derived. Which engine derives which text
-// changes nothing in the results: every derivation starts clean.
+// Engines on threads of their own, one engine and one simplifier workspace
+// each, that work through a batch of lines together: the calling thread
+// takes a share too, and a batch returns once every line is done. Which
+// engine takes which line changes nothing in the results: every derivation
+// starts clean.
 class DerivationPool {
  public:
   // `jobs` threads in all, the calling one included; at least one.
@@ -29,15 +32,23 @@ class DerivationPool {
   // The engine of the calling thread.
   [[nodiscard]] Engine& Own() { return *engines_.front(); }
 
+  // The workspace of the calling thread.
+  [[nodiscard]] SimplifierWorkspace& OwnWorkspace() { return *workspaces_.front(); }
+
+  // task(i, engine, workspace) for every i below count, on all threads.
+  using Task = std::function<void(std::size_t, Engine&, SimplifierWorkspace&)>;
+  void RunAll(std::size_t count, const Task& task);
+
   // results[i] becomes the derivation of texts[i], for every i.
   void DeriveAll(std::span<const ExprString> texts, std::span<Derivation> results);
 
  private:
-  // Takes texts in slices from the shared cursor until none is left.
-  void Work(Engine& engine);
+  // Takes lines in slices from the shared cursor until none is left.
+  void Work(std::size_t worker);
   void WorkerLoop(std::size_t worker);
 
   std::vector<std::unique_ptr<Engine>> engines_;
+  std::vector<std::unique_ptr<SimplifierWorkspace>> workspaces_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
@@ -48,9 +59,9 @@ class DerivationPool {
   bool stopping_ = false;
 
   // The current batch.
-  std::span<const ExprString> texts_;
-  std::span<Derivation> results_;
-  std::size_t next_ = 0;  // the first text not yet taken; under mutex_
+  const Task* task_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;  // the first line not yet taken; under mutex_
 };
 
 }  // namespace derive::console
