@@ -114,13 +114,15 @@ Derived Derive(std::string_view input) {
 }
 
 std::string RunConsole(std::string_view input, std::size_t maxRead, bool steps = false,
-                       bool common = false) {
+                       bool common = false, std::string_view orderVariables = "x") {
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
   derive::console::DialogueSettings settings;
   settings.engine = &ConsoleEngine();
   settings.form.steps = steps;
   settings.form.common = common;
+  settings.form.orderVariables = orderVariables;
+  settings.form.order = static_cast<int>(orderVariables.size());
   Require(derive::console::RunDerivationLoop(source, sink, settings) == 0,
           "the loop exits with code 0");
   return sink.Contents();
