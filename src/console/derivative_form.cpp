@@ -27,10 +27,6 @@ class ArenaFor {
   simplify::Arena* arena_;
 };
 
-}  // namespace
-
-namespace {
-
 // The common notation's pi is the number: LaTeX has a letter for it, where
 // a name of two letters is set upright. Braced, so that no letter after it
 // runs into the command.
