@@ -132,6 +132,21 @@ TEST(CommonNotation, OtherVariablesAndMixedDerivatives) {
   }
 }
 
+// With -c, pi is the number: its value, its letter in LaTeX; without, a
+// name of two letters like any other.
+TEST(CommonNotation, PiIsTheNumber) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> kCases = {
+      {{"-c", "-n", "0", "--at", "1", "pi"}, "pi\tf(1) = 3.14159265359\n"},
+      {{"-n", "0", "--at", "1", "pi"}, "pi\tf(1) = unknown\n"},
+      {{"-c", "-s", "--latex", "pi*x^2"}, "2 {\\pi} x\n"},
+      {{"-s", "--latex", "pi*x^2"}, "2 \\mathrm{pi} x\n"},
+  };
+  for (const auto& [args, out] : kCases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(RunProgram(args).out, out);
+  }
+}
+
 // A line that is not well formed has no derivative: an empty line, the
 // fault at its column, exit status 1. With --common, derive's own faults
 // of the notation are said the same way.
