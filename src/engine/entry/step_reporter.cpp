@@ -45,8 +45,6 @@ class Watching {
 
 }  // namespace
 
-StepReporter::StepReporter() = default;
-StepReporter::~StepReporter() = default;
 
 void StepReporter::Watch(DerivationObserver* observer, const Budget& budget) {
   observer_ = observer;

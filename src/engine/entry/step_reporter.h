@@ -19,8 +19,8 @@ namespace derive {
 // derivation's budget, so it changes nothing in the derivation.
 class StepReporter {
  public:
-  StepReporter();
-  ~StepReporter();
+  StepReporter() = default;
+  ~StepReporter() = default;
   StepReporter(const StepReporter&) = delete;
   StepReporter& operator=(const StepReporter&) = delete;
 
