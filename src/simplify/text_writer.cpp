@@ -6,14 +6,6 @@ namespace derive::simplify {
 
 namespace {
 
-void WriteTo(Arena& arena, Lay e, std::string& out);
-
-void EnclosedTo(Arena& arena, Lay e, std::string& out) {
-  out += '(';
-  WriteTo(arena, e, out);
-  out += ')';
-}
-
 bool HoldsFraction(Lay e) {
   if (e->shape == Shape::kFraction) return true;
   if (e->shape != Shape::kProduct) return false;
@@ -32,16 +24,25 @@ bool EnclosedAbove(Lay e) {
 bool EnclosedBelow(Lay e) {
   return e->shape == Shape::kSum || e->shape == Shape::kProduct || e->shape == Shape::kFraction;
 }
+bool EnclosedExponent(Lay e) { return !IsAtom(e); }
 
-void PartTo(Arena& arena, Lay e, bool enclosed, std::string& out) {
+void WriteTo(Lay e, std::string& out);
+
+void EnclosedTo(Lay e, std::string& out) {
+  out += '(';
+  WriteTo(e, out);
+  out += ')';
+}
+
+void PartTo(Lay e, bool enclosed, std::string& out) {
   if (enclosed) {
-    EnclosedTo(arena, e, out);
+    EnclosedTo(e, out);
   } else {
-    WriteTo(arena, e, out);
+    WriteTo(e, out);
   }
 }
 
-void UnkeptTo(Arena& arena, Lay e, std::string& out) {
+void WriteTo(Lay e, std::string& out) {
   switch (e->shape) {
     case Shape::kNumber:
     case Shape::kSymbol:
@@ -49,33 +50,33 @@ void UnkeptTo(Arena& arena, Lay e, std::string& out) {
       return;
     case Shape::kFunction:
       out += e->text;
-      EnclosedTo(arena, e->parts.front(), out);
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kRoot:
       out += NameOf(FunctionId::kSqrt);
-      EnclosedTo(arena, e->parts.front(), out);
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kAbsolute:
       out += NameOf(FunctionId::kAbs);
-      EnclosedTo(arena, e->parts.front(), out);
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kGroup:
-      EnclosedTo(arena, e->parts.front(), out);
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kPower:
-      WriteTo(arena, e->parts[0], out);
+      WriteTo(e->parts[0], out);
       out += '^';
-      PartTo(arena, e->parts[1], !IsAtom(e->parts[1]), out);
+      PartTo(e->parts[1], EnclosedExponent(e->parts[1]), out);
       return;
     case Shape::kFraction:
-      PartTo(arena, e->parts[0], EnclosedAbove(e->parts[0]), out);
+      PartTo(e->parts[0], EnclosedAbove(e->parts[0]), out);
       out += '/';
-      PartTo(arena, e->parts[1], EnclosedBelow(e->parts[1]), out);
+      PartTo(e->parts[1], EnclosedBelow(e->parts[1]), out);
       return;
     case Shape::kProduct:
       for (std::size_t i = 0; i < e->parts.size(); ++i) {
         if (i > 0) out += '*';
-        WriteTo(arena, e->parts[i], out);
+        WriteTo(e->parts[i], out);
       }
       return;
     case Shape::kSum:
@@ -85,46 +86,64 @@ void UnkeptTo(Arena& arena, Lay e, std::string& out) {
         } else if (i > 0) {
           out += '+';
         }
-        WriteTo(arena, e->parts[i], out);
+        WriteTo(e->parts[i], out);
       }
       return;
   }
 }
 
-// Numbers and names are written each time; the rest once, and kept.
-void WriteTo(Arena& arena, Lay e, std::string& out) {
-  if (e->shape == Shape::kNumber || e->shape == Shape::kSymbol) {
-    out += e->text;
-    return;
+// As WriteTo would write it, character for character: the two must agree.
+std::size_t PartLength(Lay e, bool enclosed) { return TextLengthOf(e) + (enclosed ? 2 : 0); }
+
+std::size_t UnkeptLength(Lay e) {
+  switch (e->shape) {
+    case Shape::kNumber:
+    case Shape::kSymbol:
+      return e->text.size();
+    case Shape::kFunction:
+      return e->text.size() + PartLength(e->parts.front(), true);
+    case Shape::kRoot:
+      return NameOf(FunctionId::kSqrt).size() + PartLength(e->parts.front(), true);
+    case Shape::kAbsolute:
+      return NameOf(FunctionId::kAbs).size() + PartLength(e->parts.front(), true);
+    case Shape::kGroup:
+      return PartLength(e->parts.front(), true);
+    case Shape::kPower:
+      return TextLengthOf(e->parts[0]) + 1 + PartLength(e->parts[1], EnclosedExponent(e->parts[1]));
+    case Shape::kFraction:
+      return PartLength(e->parts[0], EnclosedAbove(e->parts[0])) + 1 +
+             PartLength(e->parts[1], EnclosedBelow(e->parts[1]));
+    case Shape::kProduct: {
+      std::size_t length = e->parts.size() - 1;
+      for (const Lay part : e->parts) length += TextLengthOf(part);
+      return length;
+    }
+    case Shape::kSum: {
+      std::size_t length = 0;
+      for (std::size_t i = 0; i < e->parts.size(); ++i) {
+        length += TextLengthOf(e->parts[i]) + (e->minus[i] || i > 0 ? 1 : 0);
+      }
+      return length;
+    }
   }
-  if (e->written.data() != nullptr) {
-    out += e->written;
-    return;
-  }
-  const std::size_t start = out.size();
-  UnkeptTo(arena, e, out);
-  const std::size_t length = out.size() - start;
-  char* kept = static_cast<char*>(arena.Allocate(length));
-  out.copy(kept, length, start);
-  e->written = std::string_view(kept, length);
+  return 0;
 }
 
 }  // namespace
 
-std::size_t MeasuredLength(Arena& arena, Lay e, std::string& scratch) {
-  if (e->written.data() != nullptr) return e->written.size();
-  scratch.clear();
-  UnkeptTo(arena, e, scratch);
-  return scratch.size();
+// Numbers and names are measured each time: the shared ones are read by
+// threads at once, and never written to.
+std::size_t TextLengthOf(Lay e) {
+  if (e->shape == Shape::kNumber || e->shape == Shape::kSymbol) return e->text.size();
+  if (e->length == 0) e->length = UnkeptLength(e);
+  return e->length;
 }
 
-std::string_view TextOf(Arena& arena, Lay e) {
-  if (e->shape == Shape::kNumber || e->shape == Shape::kSymbol) return e->text;
-  if (e->written.data() == nullptr) {
-    std::string text;
-    WriteTo(arena, e, text);
-  }
-  return e->written;
+std::string TextOf(Lay e) {
+  std::string text;
+  text.reserve(TextLengthOf(e));
+  WriteTo(e, text);
+  return text;
 }
 
 }  // namespace derive::simplify
