@@ -1,6 +1,8 @@
 #include "text_writer.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace derive::simplify {
 
@@ -26,15 +28,35 @@ bool EnclosedBelow(Lay e) {
 }
 bool EnclosedExponent(Lay e) { return !IsAtom(e); }
 
-void WriteTo(Lay e, std::string& out);
+// Where the text goes: a buffer of the measured length, written in place
+// without the checks and calls of appending to a string. A write past its
+// end is dropped, so that a measure that fell short cannot overrun it.
+class Cursor {
+ public:
+  Cursor(char* at, char* end) : at_(at), end_(end) {}
+  void Put(char c) {
+    if (at_ != end_) *at_++ = c;
+  }
+  void Put(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(end_ - at_)) return;
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
 
-void EnclosedTo(Lay e, std::string& out) {
-  out += '(';
+ private:
+  char* at_;
+  char* end_;
+};
+
+void WriteTo(Lay e, Cursor& out);
+
+void EnclosedTo(Lay e, Cursor& out) {
+  out.Put('(');
   WriteTo(e, out);
-  out += ')';
+  out.Put(')');
 }
 
-void PartTo(Lay e, bool enclosed, std::string& out) {
+void PartTo(Lay e, bool enclosed, Cursor& out) {
   if (enclosed) {
     EnclosedTo(e, out);
   } else {
@@ -42,22 +64,22 @@ void PartTo(Lay e, bool enclosed, std::string& out) {
   }
 }
 
-void WriteTo(Lay e, std::string& out) {
+void WriteTo(Lay e, Cursor& out) {
   switch (e->shape) {
     case Shape::kNumber:
     case Shape::kSymbol:
-      out += e->text;
+      out.Put(e->text);
       return;
     case Shape::kFunction:
-      out += e->text;
+      out.Put(e->text);
       EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kRoot:
-      out += NameOf(FunctionId::kSqrt);
+      out.Put(NameOf(FunctionId::kSqrt));
       EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kAbsolute:
-      out += NameOf(FunctionId::kAbs);
+      out.Put(NameOf(FunctionId::kAbs));
       EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kGroup:
@@ -65,26 +87,26 @@ void WriteTo(Lay e, std::string& out) {
       return;
     case Shape::kPower:
       WriteTo(e->parts[0], out);
-      out += '^';
+      out.Put('^');
       PartTo(e->parts[1], EnclosedExponent(e->parts[1]), out);
       return;
     case Shape::kFraction:
       PartTo(e->parts[0], EnclosedAbove(e->parts[0]), out);
-      out += '/';
+      out.Put('/');
       PartTo(e->parts[1], EnclosedBelow(e->parts[1]), out);
       return;
     case Shape::kProduct:
       for (std::size_t i = 0; i < e->parts.size(); ++i) {
-        if (i > 0) out += '*';
+        if (i > 0) out.Put('*');
         WriteTo(e->parts[i], out);
       }
       return;
     case Shape::kSum:
       for (std::size_t i = 0; i < e->parts.size(); ++i) {
         if (e->minus[i]) {
-          out += '-';
+          out.Put('-');
         } else if (i > 0) {
-          out += '+';
+          out.Put('+');
         }
         WriteTo(e->parts[i], out);
       }
@@ -140,9 +162,9 @@ std::size_t TextLengthOf(Lay e) {
 }
 
 std::string TextOf(Lay e) {
-  std::string text;
-  text.reserve(TextLengthOf(e));
-  WriteTo(e, text);
+  std::string text(TextLengthOf(e), '\0');
+  Cursor cursor(text.data(), text.data() + text.size());
+  WriteTo(e, cursor);
   return text;
 }
 
