@@ -26,7 +26,7 @@ Lay Make(Arena& arena, Shape shape, std::string_view text, std::span<const Lay> 
                             .text = text,
                             .parts = {copiedParts, parts.size()},
                             .minus = {copiedMinus, minus.size()},
-                            .written = {}};
+                            .length = 0};
 }
 
 Lay MakeOne(Arena& arena, Shape shape, Lay part, std::string_view text = {}) {

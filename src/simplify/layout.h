@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -32,10 +33,10 @@ struct Layout {
   std::string_view text;  // kNumber, kSymbol, kFunction; outlives the layout
   std::span<const Layout* const> parts;
   std::span<const bool> minus;  // kSum
-  // Its text in derive's syntax, once written: a layout is written alike
-  // wherever it stands, and the arrangements a product is tried in are
-  // measured by it.
-  mutable std::string_view written;
+  // The length of its text in derive's syntax, once measured (0 until
+  // then, as no such text is empty): the arrangements a product is tried in
+  // are measured by it, without their text being written.
+  mutable std::size_t length = 0;
 };
 using Lay = const Layout*;
 

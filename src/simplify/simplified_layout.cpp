@@ -20,13 +20,9 @@ namespace {
 
 Lay LayoutOf(Arena& arena, const Expr& e);
 
-std::size_t LengthOf(Arena& arena, Lay e) { return TextOf(arena, e).size(); }
-
 // The length of a factor's text beside other factors or on one side of a
 // fraction bar, where a sum stands in parentheses.
-std::size_t FactorLength(Arena& arena, Lay e, std::string& scratch) {
-  return MeasuredLength(arena, e, scratch) + (e->shape == Shape::kSum ? 2 : 0);
-}
+std::size_t FactorLength(Lay e) { return TextLengthOf(e) + (e->shape == Shape::kSum ? 2 : 0); }
 
 // Whether an exponent is negative, so that its power goes below the line.
 bool IsNegativeExponent(const Expr& exponent) { return IsNegativeTerm(exponent); }
@@ -169,7 +165,7 @@ struct Footprints {
 };
 
 Footprint FootprintOf(Arena& arena, bool fraction, std::span<const Expr> factors,
-                      std::span<const std::size_t> lengths, std::string& scratch) {
+                      std::span<const std::size_t> lengths) {
   const SmallVector<Place, 8> places = PlacesOf(arena, fraction, factors);
   Footprint shape;
   for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -182,9 +178,8 @@ Footprint FootprintOf(Arena& arena, bool fraction, std::span<const Expr> factors
       shape.belowLength += lengths[i];
     } else {
       ++shape.above;
-      shape.aboveLength += FactorLength(
-          arena, PowerLayout(arena, factor->operands[0], *ExponentWithoutMinusOne(factor)),
-          scratch);
+      shape.aboveLength +=
+          FactorLength(PowerLayout(arena, factor->operands[0], *ExponentWithoutMinusOne(factor)));
       ++shape.below;
       shape.belowLength += factor->operands[0]->name.size();
     }
@@ -192,15 +187,13 @@ Footprint FootprintOf(Arena& arena, bool fraction, std::span<const Expr> factors
   return shape;
 }
 
-Footprints FootprintsOf(Arena& arena, std::span<const Expr> factors, std::string& scratch) {
+Footprints FootprintsOf(Arena& arena, std::span<const Expr> factors) {
   SmallVector<std::size_t, 8> lengths(arena);
   for (const Expr& factor : factors) {
-    lengths.push_back(FactorLength(
-        arena, GoesBelow(factor) ? BelowLayout(arena, factor) : FactorLayout(arena, factor),
-        scratch));
+    lengths.push_back(
+        FactorLength(GoesBelow(factor) ? BelowLayout(arena, factor) : FactorLayout(arena, factor)));
   }
-  return {FootprintOf(arena, false, factors, lengths, scratch),
-          FootprintOf(arena, true, factors, lengths, scratch)};
+  return {FootprintOf(arena, false, factors, lengths), FootprintOf(arena, true, factors, lengths)};
 }
 
 std::size_t DigitCount(std::int64_t value) {
@@ -353,8 +346,8 @@ struct SumMeasure {
   std::size_t length;  // of the sum as it is written
 };
 
-std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum, std::string& scratch) {
-  SumMeasure measure{SmallVector<Footprints, 8>(arena), LengthOf(arena, LayoutOf(arena, sum))};
+std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum) {
+  SumMeasure measure{SmallVector<Footprints, 8>(arena), TextLengthOf(LayoutOf(arena, sum))};
   for (const Expr& term : sum->operands) {
     const std::span<const Expr> rest =
         IsNumber(term) ? std::span<const Expr>() : FactorsAfterNumber(term);
@@ -362,7 +355,7 @@ std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum, std::string& 
                     [](const Expr& f) { return AsSumPower(f).has_value(); })) {
       return std::nullopt;
     }
-    measure.terms.push_back(FootprintsOf(arena, rest, scratch));
+    measure.terms.push_back(FootprintsOf(arena, rest));
   }
   return measure;
 }
@@ -396,16 +389,15 @@ Lay ProductLayout(Arena& arena, const Rational& number, std::span<const Expr> fa
   SmallVector<Expr, 8> changed(arena, factors);
   SmallVector<bool, 8> done(arena);
   for (const Expr& factor : factors) done.push_back(!AsSumPower(factor));
-  std::string scratch;  // one buffer for every form measured
   while (!outside.IsOne()) {
-    const Footprints shapes = FootprintsOf(arena, changed, scratch);
+    const Footprints shapes = FootprintsOf(arena, changed);
     std::size_t best = WrittenLength(shapes, outside);
     std::optional<std::size_t> chosen;
     Taken step{outside, nullptr};
     for (std::size_t i = 0; i < factors.size(); ++i) {
       if (done[i]) continue;
       const SumPower power = *AsSumPower(factors[i]);
-      const std::optional<SumMeasure> measure = MeasureOf(arena, power.sum, scratch);
+      const std::optional<SumMeasure> measure = MeasureOf(arena, power.sum);
       for (const Rational& part : PartsFor(arena, outside, power)) {
         std::size_t length = 0;
         if (measure) {
@@ -421,8 +413,7 @@ Lay ProductLayout(Arena& arena, const Rational& number, std::span<const Expr> fa
         if (!measure) {
           const Expr kept = changed[i];
           changed[i] = taken->factor;
-          length =
-              MeasuredLength(arena, PlainProductLayout(arena, taken->number, changed), scratch);
+          length = TextLengthOf(PlainProductLayout(arena, taken->number, changed));
           changed[i] = kept;
         }
         if (length >= best) continue;
@@ -493,7 +484,7 @@ Lay UnkeptLayoutOf(Arena& arena, const Expr& e) {
 
 // x, the commonest symbol, laid out once: its node is shared by threads.
 constinit const Layout kVariable{
-    .shape = Shape::kSymbol, .text = "x", .parts = {}, .minus = {}, .written = {}};
+    .shape = Shape::kSymbol, .text = "x", .parts = {}, .minus = {}, .length = 0};
 
 // Each node is laid out once, and its layout kept with it in the arena, so
 // that the forms a product is tried in cost no more than their own parts.
@@ -510,7 +501,7 @@ Lay LayoutOf(Arena& arena, const Expr& e) {
 Lay LayOut(Arena& arena, const Expr& canonical) { return LayoutOf(arena, canonical); }
 
 std::size_t TextLength(Arena& arena, const Expr& canonical) {
-  return LengthOf(arena, LayoutOf(arena, canonical));
+  return TextLengthOf(LayoutOf(arena, canonical));
 }
 
 }  // namespace derive::simplify

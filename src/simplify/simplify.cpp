@@ -15,7 +15,7 @@ std::optional<std::string> Simplified(Arena& arena, std::string_view derivative)
   if (!read) return std::nullopt;
   const MaybeExpr canonical = Canonical(arena, *read);
   if (!canonical) return std::nullopt;
-  return std::string(TextOf(arena, LayOut(arena, *canonical)));
+  return TextOf(LayOut(arena, *canonical));
 }
 
 std::optional<std::string> Simplified(std::string_view derivative) {

@@ -1,18 +1,12 @@
 #include "text_writer.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace derive::simplify {
 
 namespace {
-
-void WriteTo(Arena& arena, Lay e, std::string& out);
-
-void EnclosedTo(Arena& arena, Lay e, std::string& out) {
-  out += '(';
-  WriteTo(arena, e, out);
-  out += ')';
-}
 
 bool HoldsFraction(Lay e) {
   if (e->shape == Shape::kFraction) return true;
@@ -32,99 +26,146 @@ bool EnclosedAbove(Lay e) {
 bool EnclosedBelow(Lay e) {
   return e->shape == Shape::kSum || e->shape == Shape::kProduct || e->shape == Shape::kFraction;
 }
+bool EnclosedExponent(Lay e) { return !IsAtom(e); }
 
-void PartTo(Arena& arena, Lay e, bool enclosed, std::string& out) {
+// Where the text goes: a buffer of the measured length, written in place
+// without the checks and calls of appending to a string. A write past its
+// end is dropped, so that a measure that fell short cannot overrun it.
+class Cursor {
+ public:
+  Cursor(char* at, char* end) : at_(at), end_(end) {}
+  void Put(char c) {
+    if (at_ != end_) *at_++ = c;
+  }
+  void Put(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(end_ - at_)) return;
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+
+ private:
+  char* at_;
+  char* end_;
+};
+
+void WriteTo(Lay e, Cursor& out);
+
+void EnclosedTo(Lay e, Cursor& out) {
+  out.Put('(');
+  WriteTo(e, out);
+  out.Put(')');
+}
+
+void PartTo(Lay e, bool enclosed, Cursor& out) {
   if (enclosed) {
-    EnclosedTo(arena, e, out);
+    EnclosedTo(e, out);
   } else {
-    WriteTo(arena, e, out);
+    WriteTo(e, out);
   }
 }
 
-void UnkeptTo(Arena& arena, Lay e, std::string& out) {
+void WriteTo(Lay e, Cursor& out) {
   switch (e->shape) {
     case Shape::kNumber:
     case Shape::kSymbol:
-      out += e->text;
+      out.Put(e->text);
       return;
     case Shape::kFunction:
-      out += e->text;
-      EnclosedTo(arena, e->parts.front(), out);
+      out.Put(e->text);
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kRoot:
-      out += NameOf(FunctionId::kSqrt);
-      EnclosedTo(arena, e->parts.front(), out);
+      out.Put(NameOf(FunctionId::kSqrt));
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kAbsolute:
-      out += NameOf(FunctionId::kAbs);
-      EnclosedTo(arena, e->parts.front(), out);
+      out.Put(NameOf(FunctionId::kAbs));
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kGroup:
-      EnclosedTo(arena, e->parts.front(), out);
+      EnclosedTo(e->parts.front(), out);
       return;
     case Shape::kPower:
-      WriteTo(arena, e->parts[0], out);
-      out += '^';
-      PartTo(arena, e->parts[1], !IsAtom(e->parts[1]), out);
+      WriteTo(e->parts[0], out);
+      out.Put('^');
+      PartTo(e->parts[1], EnclosedExponent(e->parts[1]), out);
       return;
     case Shape::kFraction:
-      PartTo(arena, e->parts[0], EnclosedAbove(e->parts[0]), out);
-      out += '/';
-      PartTo(arena, e->parts[1], EnclosedBelow(e->parts[1]), out);
+      PartTo(e->parts[0], EnclosedAbove(e->parts[0]), out);
+      out.Put('/');
+      PartTo(e->parts[1], EnclosedBelow(e->parts[1]), out);
       return;
     case Shape::kProduct:
       for (std::size_t i = 0; i < e->parts.size(); ++i) {
-        if (i > 0) out += '*';
-        WriteTo(arena, e->parts[i], out);
+        if (i > 0) out.Put('*');
+        WriteTo(e->parts[i], out);
       }
       return;
     case Shape::kSum:
       for (std::size_t i = 0; i < e->parts.size(); ++i) {
         if (e->minus[i]) {
-          out += '-';
+          out.Put('-');
         } else if (i > 0) {
-          out += '+';
+          out.Put('+');
         }
-        WriteTo(arena, e->parts[i], out);
+        WriteTo(e->parts[i], out);
       }
       return;
   }
 }
 
-// Numbers and names are written each time; the rest once, and kept.
-void WriteTo(Arena& arena, Lay e, std::string& out) {
-  if (e->shape == Shape::kNumber || e->shape == Shape::kSymbol) {
-    out += e->text;
-    return;
+// As WriteTo would write it, character for character: the two must agree.
+std::size_t PartLength(Lay e, bool enclosed) { return TextLengthOf(e) + (enclosed ? 2 : 0); }
+
+std::size_t UnkeptLength(Lay e) {
+  switch (e->shape) {
+    case Shape::kNumber:
+    case Shape::kSymbol:
+      return e->text.size();
+    case Shape::kFunction:
+      return e->text.size() + PartLength(e->parts.front(), true);
+    case Shape::kRoot:
+      return NameOf(FunctionId::kSqrt).size() + PartLength(e->parts.front(), true);
+    case Shape::kAbsolute:
+      return NameOf(FunctionId::kAbs).size() + PartLength(e->parts.front(), true);
+    case Shape::kGroup:
+      return PartLength(e->parts.front(), true);
+    case Shape::kPower:
+      return TextLengthOf(e->parts[0]) + 1 + PartLength(e->parts[1], EnclosedExponent(e->parts[1]));
+    case Shape::kFraction:
+      return PartLength(e->parts[0], EnclosedAbove(e->parts[0])) + 1 +
+             PartLength(e->parts[1], EnclosedBelow(e->parts[1]));
+    case Shape::kProduct: {
+      std::size_t length = e->parts.size() - 1;
+      for (const Lay part : e->parts) length += TextLengthOf(part);
+      return length;
+    }
+    case Shape::kSum: {
+      std::size_t length = 0;
+      for (std::size_t i = 0; i < e->parts.size(); ++i) {
+        length += TextLengthOf(e->parts[i]) + (e->minus[i] || i > 0 ? 1 : 0);
+      }
+      return length;
+    }
   }
-  if (e->written.data() != nullptr) {
-    out += e->written;
-    return;
-  }
-  const std::size_t start = out.size();
-  UnkeptTo(arena, e, out);
-  const std::size_t length = out.size() - start;
-  char* kept = static_cast<char*>(arena.Allocate(length));
-  out.copy(kept, length, start);
-  e->written = std::string_view(kept, length);
+  return 0;
 }
 
 }  // namespace
 
-std::size_t MeasuredLength(Arena& arena, Lay e, std::string& scratch) {
-  if (e->written.data() != nullptr) return e->written.size();
-  scratch.clear();
-  UnkeptTo(arena, e, scratch);
-  return scratch.size();
+// Numbers and names are measured each time: the shared ones are read by
+// threads at once, and never written to.
+std::size_t TextLengthOf(Lay e) {
+  if (e->shape == Shape::kNumber || e->shape == Shape::kSymbol) return e->text.size();
+  if (e->length == 0) e->length = UnkeptLength(e);
+  return e->length;
 }
 
-std::string_view TextOf(Arena& arena, Lay e) {
-  if (e->shape == Shape::kNumber || e->shape == Shape::kSymbol) return e->text;
-  if (e->written.data() == nullptr) {
-    std::string text;
-    WriteTo(arena, e, text);
-  }
-  return e->written;
+std::string TextOf(Lay e) {
+  std::string text(TextLengthOf(e), '\0');
+  Cursor cursor(text.data(), text.data() + text.size());
+  WriteTo(e, cursor);
+  return text;
 }
 
 }  // namespace derive::simplify

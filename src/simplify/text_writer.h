@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "layout.h"
 
@@ -9,10 +9,9 @@ namespace derive::simplify {
 
 // A layout in derive's own syntax, which derive reads back with the same
 // meaning, grouping a/b/c either way: "x*cos(x)+sin(x)", "-2*x/(x^2+1)^2".
-// The text is kept with the layout in the arena.
-[[nodiscard]] std::string_view TextOf(Arena& arena, Lay e);
-// The length of that text, written into `scratch` and not kept: for a
-// layout made only to be measured, whose parts keep theirs.
-[[nodiscard]] std::size_t MeasuredLength(Arena& arena, Lay e, std::string& scratch);
+[[nodiscard]] std::string TextOf(Lay e);
+// The length of that text, worked out from the lengths of the parts and
+// kept with the layout, without the text being written.
+[[nodiscard]] std::size_t TextLengthOf(Lay e);
 
 }  // namespace derive::simplify
