@@ -18,10 +18,10 @@ namespace derive::console {
 // being written at a stop signal; a read error is reported, and ends this
 // input with kTrouble.
 //
-// With more than one job the lines that each read brings are derived
-// together on the pool's threads and then written in order, so the output
-// is the same for every number of jobs; everything read so far is written
-// before the next read may wait.
+// With more than one job the lines are answered on the pool's threads in
+// windows, while the next window is read and the one before written in
+// order, so the output is the same for every number of jobs; everything
+// read so far is written before a read that may wait.
 ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
                     const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
 

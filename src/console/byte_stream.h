@@ -17,6 +17,8 @@ class ByteSource {
   virtual std::size_t Read(std::span<char> buffer) = 0;
   // The errno of the read that failed, or 0 while none has.
   [[nodiscard]] virtual int Error() const { return 0; }
+  // Whether the next Read is sure not to wait. When in doubt, false.
+  [[nodiscard]] virtual bool Ready() const { return false; }
 };
 
 // Where the console's output bytes go. Bytes written may be held back until

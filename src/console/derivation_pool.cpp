@@ -12,6 +12,12 @@ namespace {
 // share a short batch fairly.
 constexpr std::size_t kSlice = 32;
 
+// Smaller slices towards the end of a batch, so that the threads finish it
+// together rather than wait for the one with the last full slice.
+std::size_t SliceOf(std::size_t left, std::size_t jobs) {
+  return std::clamp<std::size_t>(left / (2 * jobs), 1, kSlice);
+}
+
 }  // namespace
 
 DerivationPool::DerivationPool(std::size_t jobs) {
@@ -43,6 +49,11 @@ void DerivationPool::DeriveAll(std::span<const ExprString> texts, std::span<Deri
 }
 
 void DerivationPool::RunAll(std::size_t count, const Task& task) {
+  Start(count, task);
+  Finish();
+}
+
+void DerivationPool::Start(std::size_t count, const Task& task) {
   if (threads_.empty()) {
     for (std::size_t i = 0; i < count; ++i) task(i, Own(), OwnWorkspace());
     return;
@@ -55,10 +66,21 @@ void DerivationPool::RunAll(std::size_t count, const Task& task) {
     finished_ = 0;
     ++round_;
   }
+  started_ = true;
   wake_.notify_all();
+}
+
+void DerivationPool::Finish() {
+  if (!started_) return;
+  started_ = false;
   Work(0);
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return finished_ == threads_.size(); });
+}
+
+void DerivationPool::Abandon() {
+  const std::lock_guard lock(mutex_);
+  next_ = count_;
 }
 
 void DerivationPool::Work(std::size_t worker) {
@@ -71,7 +93,7 @@ void DerivationPool::Work(std::size_t worker) {
     {
       const std::lock_guard lock(mutex_);
       from = next_;
-      to = std::min(from + kSlice, count_);
+      to = std::min(from + SliceOf(count_ - from, engines_.size()), count_);
       next_ = to;
       task = task_;
     }

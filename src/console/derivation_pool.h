@@ -39,6 +39,17 @@ class DerivationPool {
   using Task = std::function<void(std::size_t, Engine&, SimplifierWorkspace&)>;
   void RunAll(std::size_t count, const Task& task);
 
+  // RunAll in two halves, so that the calling thread can do something else
+  // meanwhile: Start hands the batch to the other threads and returns;
+  // Finish takes a share too and returns once every task is done. `task`
+  // must live until then; one batch at a time. With one job, Start does the
+  // whole batch.
+  void Start(std::size_t count, const Task& task);
+  void Finish();
+  // Leaves the tasks of the batch not yet begun undone: Finish then waits
+  // only for those under way.
+  void Abandon();
+
   // results[i] becomes the derivation of texts[i], for every i.
   void DeriveAll(std::span<const ExprString> texts, std::span<Derivation> results);
 
@@ -57,6 +68,7 @@ class DerivationPool {
   std::size_t round_ = 0;     // counts the batches handed out
   std::size_t finished_ = 0;  // workers done with the current round
   bool stopping_ = false;
+  bool started_ = false;  // a batch has been started and not finished
 
   // The current batch.
   const Task* task_ = nullptr;

@@ -63,4 +63,16 @@ class MemoryByteSink final : public ByteSink {
   std::size_t flushCount_ = 0;
 };
 
+// Output appended to a string its owner keeps, so that the string's room
+// serves again for the next output.
+class StringByteSink final : public ByteSink {
+ public:
+  explicit StringByteSink(std::string& contents) : contents_(contents) {}
+  void Write(std::string_view bytes) override { contents_.append(bytes); }
+  void Flush() override {}
+
+ private:
+  std::string& contents_;
+};
+
 }  // namespace derive::console

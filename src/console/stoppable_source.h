@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <span>
 
@@ -19,6 +21,11 @@ class StoppableSource final : public ByteSource {
     return input_.Read(buffer);
   }
   [[nodiscard]] int Error() const override { return input_.Error(); }
+  // Data, its end or an error is there already (a regular file always).
+  [[nodiscard]] bool Ready() const override {
+    pollfd wanted{fd_, POLLIN, 0};
+    return ::poll(&wanted, 1, 0) > 0;
+  }
 
  private:
   int fd_;

@@ -804,7 +804,9 @@ Maybe Canonical(Arena& arena, const Expr& e) {
   const Maybe canonical = CanonicalPart(arena, e);
   if (!canonical) return std::nullopt;
   const Maybe spread = SpreadQuotient(arena, *canonical);
-  if (spread) (*spread)->canonical = true;
+  // Shared constant nodes are canonical already, and other threads read
+  // them: only a node not yet marked is written.
+  if (spread && !(*spread)->canonical) (*spread)->canonical = true;
   return spread;
 }
 
