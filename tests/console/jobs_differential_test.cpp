@@ -44,7 +44,9 @@ struct Run {
 
 // The program on `input` (a file operand, or standard input through a pipe).
 Run RunProgram(const fs::path& input, bool piped, const std::string& options, int jobs) {
-  const fs::path stem = fs::path(JOBS_TEST_DIR) / ("run-" + std::to_string(jobs));
+  // Each test's runs of its own: CTest runs the tests side by side.
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const fs::path stem = fs::path(JOBS_TEST_DIR) / (test + "-run-" + std::to_string(jobs));
   std::string command;
   if (piped) command.append("cat \"").append(input.string()).append("\" | ");
   command.append("\"").append(DERIVE_BINARY).append("\" -b -j ").append(std::to_string(jobs));
