@@ -45,7 +45,6 @@ class Watching {
 
 }  // namespace
 
-
 void StepReporter::Watch(DerivationObserver* observer, const Budget& budget) {
   observer_ = observer;
   budget_ = &budget;
