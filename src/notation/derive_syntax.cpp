@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/characters.h"
 #include "catalog/function_names.h"
-#include "notation/characters.h"
 #include "notation/fault_messages.h"
 #include "notation/known_names.h"
 #include "notation/syntax_error.h"
@@ -63,7 +63,7 @@ bool IsFunctionNamesOnly(std::string_view run) {
 // no digit follows it: "2E+x" is one piece to it, not 2E plus x.
 std::string_view NumberAsRead(std::string_view text, const Token& number) {
   const auto end = static_cast<std::size_t>(number.text.data() - text.data()) + number.text.size();
-  if (end + 1 >= text.size() || text[end] != 'E' || !IsSignCharacter(text[end + 1])) {
+  if (end + 1 >= text.size() || text[end] != 'E' || !IsSign(text[end + 1])) {
     return number.text;
   }
   if (end + 2 < text.size() && IsDigit(text[end + 2])) return number.text;

@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notation/characters.h"
+#include "catalog/characters.h"
 #include "notation/token.h"
 
 namespace derive::notation {
@@ -20,7 +20,7 @@ bool IsDecimalComma(std::string_view line, std::size_t at) {
 // digits the 'E' is no exponent but a letter of its own.
 std::size_t ExponentEnd(std::string_view line, std::size_t at) {
   std::size_t look = at + 1;
-  if (look < line.size() && IsSignCharacter(line[look])) ++look;
+  if (look < line.size() && IsSign(line[look])) ++look;
   if (look >= line.size() || !IsDigit(line[look])) return at;
   while (look < line.size() && IsDigit(line[look])) ++look;
   return look;

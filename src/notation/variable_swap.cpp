@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "catalog/characters.h"
 #include "catalog/functions.h"
-#include "notation/characters.h"
 #include "notation/known_names.h"
 #include "notation/token.h"
 
