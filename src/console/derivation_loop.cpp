@@ -125,14 +125,9 @@ void Hint(Diagnostics& hints, const ExprString& line, bool cut, const EngineInpu
           const Derivation& derivation, const DerivativeForm& form) {
   std::optional<notation::SyntaxError> fault = input.Fault();
   if (!fault && !form.common) fault = notation::CheckSyntax(line.View());
-  if (fault) {
-    hints.Report(Location::None().AtColumn(static_cast<std::size_t>(fault->column)),
-                 fault->message);
-    hints.ShowPlace(line.View(), static_cast<std::size_t>(fault->column));
-    return;
-  }
-  if (!input.Refusal().empty()) {
-    hints.Report(Location::None(), input.Refusal());
+  if (fault || !input.Refusal().empty()) {
+    ReportUnread(hints, Location::None(), fault, input.Refusal());
+    if (fault) hints.ShowPlace(line.View(), static_cast<std::size_t>(fault->column));
     return;
   }
   ReportExpression(hints, Location::None(), InputUnit::kLine, line, cut, derivation, input.Swap(),

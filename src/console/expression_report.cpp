@@ -36,13 +36,24 @@ bool ParenthesesBalance(std::string_view text) {
   return depth == 0;
 }
 
+void ReportCut(Diagnostics& diagnostics, const Location& where, InputUnit unit) {
+  diagnostics.Report(where, unit == InputUnit::kLine ? "warning: line" : "warning: expression",
+                     " cut to 255 characters");
+}
+
+void ReportUnread(Diagnostics& diagnostics, const Location& where,
+                  const std::optional<notation::SyntaxError>& fault, std::string_view refusal) {
+  if (fault) {
+    diagnostics.Report(where.AtColumn(static_cast<std::size_t>(fault->column)), fault->message);
+    return;
+  }
+  diagnostics.Report(where, refusal);
+}
+
 bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
                       const ExprString& expression, bool cut, const Derivation& derivation,
                       const notation::VariableSwap& swap, bool common) {
-  if (cut) {
-    diagnostics.Report(where, unit == InputUnit::kLine ? "warning: line" : "warning: expression",
-                       " cut to 255 characters");
-  }
+  if (cut) ReportCut(diagnostics, where, unit);
   if (!ParenthesesBalance(expression.View())) {
     diagnostics.Report(where, "warning: unbalanced parentheses");
   }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "derive/derive.h"
 #include "derive/expr_string.h"
 #include "diagnostics.h"
+#include "notation/syntax_error.h"
 #include "notation/variable_swap.h"
 
 namespace derive::console {
@@ -20,6 +22,14 @@ enum class InputUnit : unsigned char { kLine, kExpression };
 // Reports what went wrong with one expression: first the warnings (the
 // input was cut to 255 characters, its parentheses do not pair up), then
 // why it has no derivative. Returns whether it has one (HasDerivative).
+// "warning: line cut to 255 characters", or "expression" for an argument.
+void ReportCut(Diagnostics& diagnostics, const Location& where, InputUnit unit);
+
+// Why a line has nothing to derive: its fault, at its column, or else the
+// refusal said as it is.
+void ReportUnread(Diagnostics& diagnostics, const Location& where,
+                  const std::optional<notation::SyntaxError>& fault, std::string_view refusal);
+
 // The piece without a rule is named in the letters of the line (`swap`),
 // with a hint of the common notation unless it is read already (`common`).
 bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,

@@ -13,20 +13,6 @@ namespace derive::console {
 
 namespace {
 
-// Why a line has nothing to derive: a fault at its column, or a refusal.
-void ReportUnread(Diagnostics& diagnostics, const Location& where, InputUnit unit,
-                  const EngineInput& input, bool cut) {
-  if (cut) {
-    diagnostics.Report(where, unit == InputUnit::kLine ? "warning: line" : "warning: expression",
-                       " cut to 255 characters");
-  }
-  if (const std::optional<notation::SyntaxError>& fault = input.Fault()) {
-    diagnostics.Report(where.AtColumn(static_cast<std::size_t>(fault->column)), fault->message);
-    return;
-  }
-  diagnostics.Report(where, input.Refusal());
-}
-
 // -n 0: the expression itself in the form asked for, and its value; the
 // warnings on its text as for a derivative.
 bool WriteExpressionLine(const EngineInput& input, const ExprString& expression, bool cut,
@@ -65,7 +51,8 @@ bool WriteDerivativeLine(Engine& engine, const EngineInput& input, const Derivat
                          Diagnostics& diagnostics) {
   if (!input.Derivable() && !expression.Empty()) {
     output.Write("\n");
-    ReportUnread(diagnostics, where, unit, input, cut);
+    if (cut) ReportCut(diagnostics, where, unit);
+    ReportUnread(diagnostics, where, input.Fault(), input.Refusal());
     return false;
   }
   if (form.order == 0) {
