@@ -137,9 +137,12 @@ parallel-lines)
   ;;
 parallel-hosts)
   # Two hosts through a stand-in for ssh that runs the remote command here,
-  # as a login shell on the host would, and logs the host's name.
+  # as a login shell on the host would, and logs the host's name. sshd sets
+  # SHELL, which parallel's remote worker runs the job with; CI may not.
   cat >ssh <<EOF
 #!/bin/sh
+SHELL=/bin/sh
+export SHELL
 while [ \$# -gt 0 ]; do
   case \$1 in -[opliF]) shift 2 ;; -*) shift ;; *) break ;; esac
 done
