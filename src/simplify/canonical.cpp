@@ -199,29 +199,20 @@ Maybe SpreadOver(Arena& arena, std::span<const Expr> factors, std::size_t i) {
   return CanonicalSum(arena, terms);
 }
 
-// A term c*s*r of a sum s and factors r of which one goes below the line,
-// as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
-// the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
-// what it shares with v cancelled. The number c has no say, so that a sum
-// scaled by a number is spread as the same sum read back. The term itself
-// when the spread form is not shorter; nothing when c times it does not
-// fit, as the same term with a smaller c would be spread.
-Maybe SpreadQuotient(Arena& arena, const Expr& term) {
-  if (term->kind != Kind::kProduct) return term;
-  const std::span<const Expr> factors = FactorsAfterNumber(term);
-  const auto below = [](const Expr& f) {
-    return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]);
-  };
-  const auto sum = [](const Expr& f) { return f->kind == Kind::kSum; };
-  if (std::none_of(factors.begin(), factors.end(), below) ||
-      std::none_of(factors.begin(), factors.end(), sum)) {
-    return term;
-  }
+// Whether a factor goes below the line; whether it is a sum.
+bool GoesBelow(const Expr& f) { return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]); }
+bool IsSum(const Expr& f) { return f->kind == Kind::kSum; }
+
+// SpreadQuotient where the term has a sum factor and one below the line:
+// out of line, so that the commonest terms, which have not, cost no frame
+// of its size.
+[[gnu::noinline]] Maybe SpreadQuotientOf(Arena& arena, const Expr& term,
+                                         std::span<const Expr> factors) {
   // Only a term that shares a base with a factor below the line can lose
   // something; without one the spread form only repeats the denominator.
   const auto cancels = [&](const Expr& inner) {
     return std::any_of(factors.begin(), factors.end(), [&](const Expr& f) {
-      if (!below(f)) return false;
+      if (!GoesBelow(f)) return false;
       const std::span<const Expr> parts = FactorsAfterNumber(inner);
       return std::any_of(parts.begin(), parts.end(), [&](const Expr& part) {
         return Equal(SplitPower(part).first, f->operands[0]);
@@ -234,7 +225,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   // The rest is printed only once a sum factor may cancel.
   std::size_t shortest = 0;
   for (std::size_t i = 0; i < factors.size(); ++i) {
-    if (!sum(factors[i])) continue;
+    if (!IsSum(factors[i])) continue;
     const std::span<const Expr> inners = factors[i]->operands;
     if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
     if (shortest == 0) {
@@ -257,6 +248,23 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   // in the spread text read back, and is spread alike, where c times the
   // terms spread without it might not fit (c*(x*u/x) is c*u).
   return SpreadOver(arena, term->operands, chosen + 1);
+}
+
+// A term c*s*r of a sum s and factors r of which one goes below the line,
+// as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
+// the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
+// what it shares with v cancelled. The number c has no say, so that a sum
+// scaled by a number is spread as the same sum read back. The term itself
+// when the spread form is not shorter; nothing when c times it does not
+// fit, as the same term with a smaller c would be spread.
+Maybe SpreadQuotient(Arena& arena, const Expr& term) {
+  if (term->kind != Kind::kProduct) return term;
+  const std::span<const Expr> factors = FactorsAfterNumber(term);
+  if (std::none_of(factors.begin(), factors.end(), GoesBelow) ||
+      std::none_of(factors.begin(), factors.end(), IsSum)) {
+    return term;
+  }
+  return SpreadQuotientOf(arena, term, factors);
 }
 
 Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
@@ -468,18 +476,24 @@ bool IsPowerOfProductRead(Arena& arena, const Expr& factor, Maybe& exponent) {
 // A whole power of a product whose numbers do not fit on their own, as in
 // a/(b*c) read back, is taken as the powers of its factors, so that their
 // numbers are folded with the others'.
+bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors);
+
+// The rare case of FlattenInto, out of line with its list, so that the
+// common one costs no frame that a list needs.
+[[gnu::noinline]] bool FlattenPowerOfProduct(Arena& arena, const Expr& factor, ExprList& factors) {
+  Maybe exponent;
+  if (!IsPowerOfProductRead(arena, factor, exponent)) return false;
+  ExprList spread(arena);
+  SpreadPowerOver(arena, factor->operands[0], *exponent, spread);
+  for (const Expr& power : spread) {
+    if (!FlattenInto(arena, power, factors)) return false;
+  }
+  return true;
+}
+
 bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
   const Maybe canonical = CanonicalPart(arena, factor);
-  Maybe exponent;
-  if (!canonical && IsPowerOfProductRead(arena, factor, exponent)) {
-    ExprList spread(arena);
-    SpreadPowerOver(arena, factor->operands[0], *exponent, spread);
-    for (const Expr& power : spread) {
-      if (!FlattenInto(arena, power, factors)) return false;
-    }
-    return true;
-  }
-  if (!canonical) return false;
+  if (!canonical) return FlattenPowerOfProduct(arena, factor, factors);
   if ((*canonical)->kind == Kind::kProduct) {
     factors.Append((*canonical)->operands);
   } else {
@@ -676,6 +690,27 @@ Expr PowerNode(Arena& arena, const Expr& base, const Expr& exponent, Expr writte
   return MakePower(arena, base, exponent);
 }
 
+// (u^a)^b as u^(a*b). Out of line, as the others that make a list: the
+// commonest powers then cost no frame that a list needs.
+[[gnu::noinline]] Maybe PowerOfPower(Arena& arena, const Expr& power, const Expr& exponent) {
+  const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{power->operands[1], exponent});
+  if (!product) return std::nullopt;
+  return CanonicalPower(arena, power->operands[0], *product);
+}
+
+// (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2, for a whole n.
+// Nothing where the number does not fit, as for a sum factor.
+[[gnu::noinline]] Maybe SumToThe(Arena& arena, const Expr& sum, const Expr& exponent,
+                                 Expr written) {
+  const std::optional<Content> content = ContentOf(arena, sum);
+  if (!content) return std::nullopt;
+  if (content->number.IsOne()) return PowerNode(arena, sum, exponent, written);
+  const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
+  if (!number) return std::nullopt;
+  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
+                                                     MakePower(arena, content->sum, exponent)});
+}
+
 // base^exponent for canonical operands.
 Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written) {
   if (IsNumber(exponent, 0)) return One();
@@ -698,30 +733,13 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   // only where u >= 0, and there the powers multiply.
   if (base->kind == Kind::kPower && IsNumber(base->operands[1]) &&
       !base->operands[1]->number.IsInteger()) {
-    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
-    if (!product) return std::nullopt;
-    return CanonicalPower(arena, base->operands[0], *product);
+    return PowerOfPower(arena, base, exponent);
   }
   if (!wholeExponent) return PowerNode(arena, base, exponent, written);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
-  if (base->kind == Kind::kPower) {
-    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
-    if (!product) return std::nullopt;
-    return CanonicalPower(arena, base->operands[0], *product);
-  }
+  if (base->kind == Kind::kPower) return PowerOfPower(arena, base, exponent);
   if (base->kind == Kind::kProduct) return ProductToThe(arena, base, exponent);
-  // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
-  // Nothing where the number does not fit, as for a sum factor.
-  if (base->kind == Kind::kSum) {
-    const std::optional<Content> content = ContentOf(arena, base);
-    if (!content) return std::nullopt;
-    if (!content->number.IsOne()) {
-      const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
-      if (!number) return std::nullopt;
-      return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
-                                                         MakePower(arena, content->sum, exponent)});
-    }
-  }
+  if (base->kind == Kind::kSum) return SumToThe(arena, base, exponent, written);
   return PowerNode(arena, base, exponent, written);
 }
 
@@ -731,6 +749,13 @@ Maybe NumberMagnitude(Arena& arena, const Expr& number) {
   const std::optional<Rational> magnitude = number->number.Negated();
   if (!magnitude) return std::nullopt;
   return MakeNumber(arena, *magnitude);
+}
+
+// ln(1/q) as -ln(q); out of line with its list, so that the other cases of
+// CanonicalOf cost no frame that a list needs.
+[[gnu::noinline]] Maybe LogarithmOfReciprocal(Arena& arena, std::string_view name, std::int64_t q) {
+  const Expr logarithm = MakeFunction(arena, name, MakeNumber(arena, q));
+  return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
 }
 
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
@@ -771,9 +796,7 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
           (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
-        const Expr logarithm =
-            MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));
-        return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
+        return LogarithmOfReciprocal(arena, e->name, (*argument)->number.Denominator());
       }
       // Of an argument canonical already, the function is its own
       // canonical form: no node is made for it again.
@@ -788,8 +811,8 @@ Maybe CanonicalPart(Arena& arena, const Expr& e) {
   // The rules take canonical forms apart and put them together again; a
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
-  if (e->canonical) return e;
-  if (e->canonicalForm != nullptr) return e->canonicalForm;
+  // One test for both: whether it is canonical follows no pattern.
+  if (const Expr known = e->canonical ? e : e->canonicalForm; known != nullptr) return known;
   Maybe canonical = CanonicalOf(arena, e);
   if (!canonical) return std::nullopt;
   if (!(*canonical)->canonical) (*canonical)->canonical = true;
