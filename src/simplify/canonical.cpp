@@ -96,7 +96,10 @@ void SortFactors(Arena& arena, ExprList& factors) {
   for (const Expr& factor : factors) {
     keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
   }
-  std::sort(keys.begin(), keys.end(), FactorBefore);
+  // Through a lambda, so that the comparison is inlined into the sort, not
+  // called through a pointer.
+  std::sort(keys.begin(), keys.end(),
+            [](const FactorKey& a, const FactorKey& b) { return FactorBefore(a, b); });
   for (std::size_t i = 0; i < keys.size(); ++i) factors[i] = keys[i].factor;
 }
 
@@ -104,7 +107,8 @@ void SortTerms(Arena& arena, ExprList& terms) {
   if (terms.size() < 2) return;
   SmallVector<TermKey, 8> keys(arena);
   for (const Expr& term : terms) keys.push_back(KeyOf(term));
-  std::sort(keys.begin(), keys.end(), TermBefore);
+  std::sort(keys.begin(), keys.end(),
+            [](const TermKey& a, const TermKey& b) { return TermBefore(a, b); });
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
