@@ -272,49 +272,19 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
 }
 
 Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
-  // Flatten and take the canonical form of every term. A term that is a
-  // number times a sum is spread over its terms, -(x+1) as -x-1, so that
-  // like terms meet.
-  ExprList flat(arena);
-  for (const Expr& term : given) {
-    const Maybe canonical = CanonicalPart(arena, term);
-    if (!canonical) return std::nullopt;
-    const Expr& t = *canonical;
-    if (t->kind == Kind::kSum) {
-      flat.Append(t->operands);
-    } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
-               t->operands[1]->kind == Kind::kSum) {
-      for (const Expr& inner : t->operands[1]->operands) {
-        const Maybe scaled = CanonicalProduct(arena, std::array<Expr, 2>{t->operands[0], inner});
-        if (!scaled) return std::nullopt;
-        flat.push_back(*scaled);
-      }
-    } else {
-      flat.push_back(t);
-    }
-  }
-  // Every term, wherever it came from, is spread where that is shorter, so
-  // that the sum read back from its text is spread alike.
-  ExprList terms(arena);
-  for (const Expr& term : flat) {
-    const Maybe spread = SpreadQuotient(arena, term);
-    if (!spread) return std::nullopt;
-    if ((*spread)->kind == Kind::kSum) {
-      terms.Append((*spread)->operands);
-    } else {
-      terms.push_back(*spread);
-    }
-  }
-  // Like terms share their rest: add their numbers.
+  // Each term is taken through in one pass, without a list between the
+  // steps: every step depends on the term alone, and the like terms met
+  // so far are those of the terms before it.
   Rational constant(0);
   SmallVector<ScaledTerm, 8> combined(arena);
-  for (const Expr& term : terms) {
+  // Like terms share their rest: add their numbers.
+  const auto combine = [&](const Expr& term) {
     const Rational coefficient = CoefficientOf(term);
     if (IsNumber(term)) {
       const std::optional<Rational> sum = constant.Plus(coefficient);
-      if (!sum) return std::nullopt;
+      if (!sum) return false;
       constant = *sum;
-      continue;
+      return true;
     }
     const std::span<const Expr> rest = FactorsAfterNumber(term);
     const auto like = std::find_if(combined.begin(), combined.end(), [&](const ScaledTerm& other) {
@@ -322,11 +292,47 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
     });
     if (like == combined.end()) {
       combined.push_back({coefficient, term, rest});
-      continue;
+      return true;
     }
     const std::optional<Rational> sum = like->coefficient.Plus(coefficient);
-    if (!sum) return std::nullopt;
+    if (!sum) return false;
     like->coefficient = *sum;
+    return true;
+  };
+  // Every term, wherever it came from, is spread where that is shorter, so
+  // that the sum read back from its text is spread alike.
+  const auto spread = [&](const Expr& term) {
+    const Maybe spreadTerm = SpreadQuotient(arena, term);
+    if (!spreadTerm) return false;
+    if ((*spreadTerm)->kind != Kind::kSum) {
+      // Held in the arena (a pointer, whose own size is the one meant): a
+      // term's rest may be the term itself, seen through a span that
+      // outlives this call.
+      auto* held =
+          static_cast<Expr*>(arena.Allocate(sizeof(Expr)));  // NOLINT(bugprone-sizeof-expression)
+      *held = *spreadTerm;
+      return combine(*held);
+    }
+    return std::all_of((*spreadTerm)->operands.begin(), (*spreadTerm)->operands.end(), combine);
+  };
+  // Flatten and take the canonical form of every term. A term that is a
+  // number times a sum is spread over its terms, -(x+1) as -x-1, so that
+  // like terms meet.
+  for (const Expr& term : given) {
+    const Maybe canonical = CanonicalPart(arena, term);
+    if (!canonical) return std::nullopt;
+    const Expr& t = *canonical;
+    if (t->kind == Kind::kSum) {
+      if (!std::all_of(t->operands.begin(), t->operands.end(), spread)) return std::nullopt;
+    } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
+               t->operands[1]->kind == Kind::kSum) {
+      for (const Expr& inner : t->operands[1]->operands) {
+        const Maybe scaled = CanonicalProduct(arena, std::array<Expr, 2>{t->operands[0], inner});
+        if (!scaled || !spread(*scaled)) return std::nullopt;
+      }
+    } else if (!spread(t)) {
+      return std::nullopt;
+    }
   }
   ExprList kept(arena);
   for (const ScaledTerm& term : combined) {
