@@ -90,12 +90,13 @@ bool FactorBefore(const FactorKey& a, const FactorKey& b) {
   return Compare(a.factor, b.factor) < 0;
 }
 
-void SortFactors(Arena& arena, ExprList& factors) {
+FactorKey FactorKeyOf(const Expr& factor) {
+  return {HoldsX(factor), IsVariable(SplitPower(factor).first), factor};
+}
+
+// The factors in order, by their keys, made as the factors were listed.
+void SortFactors(SmallVector<FactorKey, 8>& keys, ExprList& factors) {
   if (factors.size() < 2) return;
-  SmallVector<FactorKey, 8> keys(arena);
-  for (const Expr& factor : factors) {
-    keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
-  }
   // Through a lambda, so that the comparison is inlined into the sort, not
   // called through a pointer.
   std::sort(keys.begin(), keys.end(),
@@ -561,6 +562,10 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
   // again with the others.
   bool regroup = false;
+  // What the factors kept are sorted by, and whether one is a power of an
+  // absolute value, found as they are listed: no pass of their own.
+  SmallVector<FactorKey, 8> keys(arena);
+  bool absolute = false;
   for (Powers& group : powers) {
     const Expr& base = group.base;
     Maybe exponent = group.exponent;
@@ -584,22 +589,26 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
       regroup = regroup || !content->number.IsOne();
       kept.push_back(content->sum);
+      keys.push_back(FactorKeyOf(content->sum));
     } else {
-      regroup =
-          regroup || (*power)->kind == Kind::kProduct || !Equal(SplitPower(*power).first, base);
+      const Expr& keptBase = SplitPower(*power).first;
+      regroup = regroup || (*power)->kind == Kind::kProduct || !Equal(keptBase, base);
+      absolute = absolute || (keptBase->kind == Kind::kFunction &&
+                              NameIs(keptBase->name, NameOf(FunctionId::kAbs)));
       kept.push_back(*power);
+      keys.push_back(FactorKeyOf(*power));
     }
   }
   if (number.IsZero()) return Zero();
   const std::optional<Rational> folded = number.Value();
   if (!folded) return std::nullopt;
   const Rational& coefficient = *folded;
-  regroup = MergeAbsoluteValueIntoRoot(arena, kept) || regroup;
+  regroup = (absolute && MergeAbsoluteValueIntoRoot(arena, kept)) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
     return CanonicalProduct(arena, kept);
   }
-  SortFactors(arena, kept);
+  SortFactors(keys, kept);
   if (kept.empty()) return MakeNumber(arena, coefficient);
   // A number times one sum is the sum with the number spread over it;
   // nothing where that does not fit, as for such a term of a sum.
