@@ -90,13 +90,17 @@ bool FactorBefore(const FactorKey& a, const FactorKey& b) {
   return Compare(a.factor, b.factor) < 0;
 }
 
-void SortFactors(Arena& arena, ExprList& factors) {
+FactorKey FactorKeyOf(const Expr& factor) {
+  return {HoldsX(factor), IsVariable(SplitPower(factor).first), factor};
+}
+
+// The factors in order, by their keys, made as the factors were listed.
+void SortFactors(SmallVector<FactorKey, 8>& keys, ExprList& factors) {
   if (factors.size() < 2) return;
-  SmallVector<FactorKey, 8> keys(arena);
-  for (const Expr& factor : factors) {
-    keys.push_back({HoldsX(factor), IsVariable(SplitPower(factor).first), factor});
-  }
-  std::sort(keys.begin(), keys.end(), FactorBefore);
+  // Through a lambda, so that the comparison is inlined into the sort, not
+  // called through a pointer.
+  std::sort(keys.begin(), keys.end(),
+            [](const FactorKey& a, const FactorKey& b) { return FactorBefore(a, b); });
   for (std::size_t i = 0; i < keys.size(); ++i) factors[i] = keys[i].factor;
 }
 
@@ -104,7 +108,8 @@ void SortTerms(Arena& arena, ExprList& terms) {
   if (terms.size() < 2) return;
   SmallVector<TermKey, 8> keys(arena);
   for (const Expr& term : terms) keys.push_back(KeyOf(term));
-  std::sort(keys.begin(), keys.end(), TermBefore);
+  std::sort(keys.begin(), keys.end(),
+            [](const TermKey& a, const TermKey& b) { return TermBefore(a, b); });
   for (std::size_t i = 0; i < keys.size(); ++i) terms[i] = keys[i].term;
 }
 
@@ -199,29 +204,20 @@ Maybe SpreadOver(Arena& arena, std::span<const Expr> factors, std::size_t i) {
   return CanonicalSum(arena, terms);
 }
 
-// A term c*s*r of a sum s and factors r of which one goes below the line,
-// as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
-// the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
-// what it shares with v cancelled. The number c has no say, so that a sum
-// scaled by a number is spread as the same sum read back. The term itself
-// when the spread form is not shorter; nothing when c times it does not
-// fit, as the same term with a smaller c would be spread.
-Maybe SpreadQuotient(Arena& arena, const Expr& term) {
-  if (term->kind != Kind::kProduct) return term;
-  const std::span<const Expr> factors = FactorsAfterNumber(term);
-  const auto below = [](const Expr& f) {
-    return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]);
-  };
-  const auto sum = [](const Expr& f) { return f->kind == Kind::kSum; };
-  if (std::none_of(factors.begin(), factors.end(), below) ||
-      std::none_of(factors.begin(), factors.end(), sum)) {
-    return term;
-  }
+// Whether a factor goes below the line; whether it is a sum.
+bool GoesBelow(const Expr& f) { return f->kind == Kind::kPower && IsNegativeTerm(f->operands[1]); }
+bool IsSum(const Expr& f) { return f->kind == Kind::kSum; }
+
+// SpreadQuotient where the term has a sum factor and one below the line:
+// out of line, so that the commonest terms, which have not, cost no frame
+// of its size.
+[[gnu::noinline]] Maybe SpreadQuotientOf(Arena& arena, const Expr& term,
+                                         std::span<const Expr> factors) {
   // Only a term that shares a base with a factor below the line can lose
   // something; without one the spread form only repeats the denominator.
   const auto cancels = [&](const Expr& inner) {
     return std::any_of(factors.begin(), factors.end(), [&](const Expr& f) {
-      if (!below(f)) return false;
+      if (!GoesBelow(f)) return false;
       const std::span<const Expr> parts = FactorsAfterNumber(inner);
       return std::any_of(parts.begin(), parts.end(), [&](const Expr& part) {
         return Equal(SplitPower(part).first, f->operands[0]);
@@ -234,7 +230,7 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   // The rest is printed only once a sum factor may cancel.
   std::size_t shortest = 0;
   for (std::size_t i = 0; i < factors.size(); ++i) {
-    if (!sum(factors[i])) continue;
+    if (!IsSum(factors[i])) continue;
     const std::span<const Expr> inners = factors[i]->operands;
     if (std::none_of(inners.begin(), inners.end(), cancels)) continue;
     if (shortest == 0) {
@@ -259,50 +255,37 @@ Maybe SpreadQuotient(Arena& arena, const Expr& term) {
   return SpreadOver(arena, term->operands, chosen + 1);
 }
 
+// A term c*s*r of a sum s and factors r of which one goes below the line,
+// as the sum of the c*t*r for the terms t of s where s*r prints shorter so:
+// the quotient rule's (u'*v-u*v')/v^2 is then u'/v-u*v'/v^2, each term with
+// what it shares with v cancelled. The number c has no say, so that a sum
+// scaled by a number is spread as the same sum read back. The term itself
+// when the spread form is not shorter; nothing when c times it does not
+// fit, as the same term with a smaller c would be spread.
+Maybe SpreadQuotient(Arena& arena, const Expr& term) {
+  if (term->kind != Kind::kProduct) return term;
+  const std::span<const Expr> factors = FactorsAfterNumber(term);
+  if (std::none_of(factors.begin(), factors.end(), GoesBelow) ||
+      std::none_of(factors.begin(), factors.end(), IsSum)) {
+    return term;
+  }
+  return SpreadQuotientOf(arena, term, factors);
+}
+
 Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
-  // Flatten and take the canonical form of every term. A term that is a
-  // number times a sum is spread over its terms, -(x+1) as -x-1, so that
-  // like terms meet.
-  ExprList flat(arena);
-  for (const Expr& term : given) {
-    const Maybe canonical = CanonicalPart(arena, term);
-    if (!canonical) return std::nullopt;
-    const Expr& t = *canonical;
-    if (t->kind == Kind::kSum) {
-      flat.Append(t->operands);
-    } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
-               t->operands[1]->kind == Kind::kSum) {
-      for (const Expr& inner : t->operands[1]->operands) {
-        const Maybe scaled = CanonicalProduct(arena, std::array<Expr, 2>{t->operands[0], inner});
-        if (!scaled) return std::nullopt;
-        flat.push_back(*scaled);
-      }
-    } else {
-      flat.push_back(t);
-    }
-  }
-  // Every term, wherever it came from, is spread where that is shorter, so
-  // that the sum read back from its text is spread alike.
-  ExprList terms(arena);
-  for (const Expr& term : flat) {
-    const Maybe spread = SpreadQuotient(arena, term);
-    if (!spread) return std::nullopt;
-    if ((*spread)->kind == Kind::kSum) {
-      terms.Append((*spread)->operands);
-    } else {
-      terms.push_back(*spread);
-    }
-  }
-  // Like terms share their rest: add their numbers.
+  // Each term is taken through in one pass, without a list between the
+  // steps: every step depends on the term alone, and the like terms met
+  // so far are those of the terms before it.
   Rational constant(0);
   SmallVector<ScaledTerm, 8> combined(arena);
-  for (const Expr& term : terms) {
+  // Like terms share their rest: add their numbers.
+  const auto combine = [&](const Expr& term) {
     const Rational coefficient = CoefficientOf(term);
     if (IsNumber(term)) {
       const std::optional<Rational> sum = constant.Plus(coefficient);
-      if (!sum) return std::nullopt;
+      if (!sum) return false;
       constant = *sum;
-      continue;
+      return true;
     }
     const std::span<const Expr> rest = FactorsAfterNumber(term);
     const auto like = std::find_if(combined.begin(), combined.end(), [&](const ScaledTerm& other) {
@@ -310,11 +293,47 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
     });
     if (like == combined.end()) {
       combined.push_back({coefficient, term, rest});
-      continue;
+      return true;
     }
     const std::optional<Rational> sum = like->coefficient.Plus(coefficient);
-    if (!sum) return std::nullopt;
+    if (!sum) return false;
     like->coefficient = *sum;
+    return true;
+  };
+  // Every term, wherever it came from, is spread where that is shorter, so
+  // that the sum read back from its text is spread alike.
+  const auto spread = [&](const Expr& term) {
+    const Maybe spreadTerm = SpreadQuotient(arena, term);
+    if (!spreadTerm) return false;
+    if ((*spreadTerm)->kind != Kind::kSum) {
+      // Held in the arena (a pointer, whose own size is the one meant): a
+      // term's rest may be the term itself, seen through a span that
+      // outlives this call.
+      auto* held =
+          static_cast<Expr*>(arena.Allocate(sizeof(Expr)));  // NOLINT(bugprone-sizeof-expression)
+      *held = *spreadTerm;
+      return combine(*held);
+    }
+    return std::all_of((*spreadTerm)->operands.begin(), (*spreadTerm)->operands.end(), combine);
+  };
+  // Flatten and take the canonical form of every term. A term that is a
+  // number times a sum is spread over its terms, -(x+1) as -x-1, so that
+  // like terms meet.
+  for (const Expr& term : given) {
+    const Maybe canonical = CanonicalPart(arena, term);
+    if (!canonical) return std::nullopt;
+    const Expr& t = *canonical;
+    if (t->kind == Kind::kSum) {
+      if (!std::all_of(t->operands.begin(), t->operands.end(), spread)) return std::nullopt;
+    } else if (t->kind == Kind::kProduct && t->operands.size() == 2 && IsNumber(t->operands[0]) &&
+               t->operands[1]->kind == Kind::kSum) {
+      for (const Expr& inner : t->operands[1]->operands) {
+        const Maybe scaled = CanonicalProduct(arena, std::array<Expr, 2>{t->operands[0], inner});
+        if (!scaled || !spread(*scaled)) return std::nullopt;
+      }
+    } else if (!spread(t)) {
+      return std::nullopt;
+    }
   }
   ExprList kept(arena);
   for (const ScaledTerm& term : combined) {
@@ -468,18 +487,24 @@ bool IsPowerOfProductRead(Arena& arena, const Expr& factor, Maybe& exponent) {
 // A whole power of a product whose numbers do not fit on their own, as in
 // a/(b*c) read back, is taken as the powers of its factors, so that their
 // numbers are folded with the others'.
+bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors);
+
+// The rare case of FlattenInto, out of line with its list, so that the
+// common one costs no frame that a list needs.
+[[gnu::noinline]] bool FlattenPowerOfProduct(Arena& arena, const Expr& factor, ExprList& factors) {
+  Maybe exponent;
+  if (!IsPowerOfProductRead(arena, factor, exponent)) return false;
+  ExprList spread(arena);
+  SpreadPowerOver(arena, factor->operands[0], *exponent, spread);
+  for (const Expr& power : spread) {
+    if (!FlattenInto(arena, power, factors)) return false;
+  }
+  return true;
+}
+
 bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
   const Maybe canonical = CanonicalPart(arena, factor);
-  Maybe exponent;
-  if (!canonical && IsPowerOfProductRead(arena, factor, exponent)) {
-    ExprList spread(arena);
-    SpreadPowerOver(arena, factor->operands[0], *exponent, spread);
-    for (const Expr& power : spread) {
-      if (!FlattenInto(arena, power, factors)) return false;
-    }
-    return true;
-  }
-  if (!canonical) return false;
+  if (!canonical) return FlattenPowerOfProduct(arena, factor, factors);
   if ((*canonical)->kind == Kind::kProduct) {
     factors.Append((*canonical)->operands);
   } else {
@@ -537,6 +562,10 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // spread over a product ((2*x)^2 is 4*x^2): its factors are then grouped
   // again with the others.
   bool regroup = false;
+  // What the factors kept are sorted by, and whether one is a power of an
+  // absolute value, found as they are listed: no pass of their own.
+  SmallVector<FactorKey, 8> keys(arena);
+  bool absolute = false;
   for (Powers& group : powers) {
     const Expr& base = group.base;
     Maybe exponent = group.exponent;
@@ -560,22 +589,26 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
       // x^2-4 may now meet a power of itself that came from (4-x^2)^n.
       regroup = regroup || !content->number.IsOne();
       kept.push_back(content->sum);
+      keys.push_back(FactorKeyOf(content->sum));
     } else {
-      regroup =
-          regroup || (*power)->kind == Kind::kProduct || !Equal(SplitPower(*power).first, base);
+      const Expr& keptBase = SplitPower(*power).first;
+      regroup = regroup || (*power)->kind == Kind::kProduct || !Equal(keptBase, base);
+      absolute = absolute || (keptBase->kind == Kind::kFunction &&
+                              NameIs(keptBase->name, NameOf(FunctionId::kAbs)));
       kept.push_back(*power);
+      keys.push_back(FactorKeyOf(*power));
     }
   }
   if (number.IsZero()) return Zero();
   const std::optional<Rational> folded = number.Value();
   if (!folded) return std::nullopt;
   const Rational& coefficient = *folded;
-  regroup = MergeAbsoluteValueIntoRoot(arena, kept) || regroup;
+  regroup = (absolute && MergeAbsoluteValueIntoRoot(arena, kept)) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
     return CanonicalProduct(arena, kept);
   }
-  SortFactors(arena, kept);
+  SortFactors(keys, kept);
   if (kept.empty()) return MakeNumber(arena, coefficient);
   // A number times one sum is the sum with the number spread over it;
   // nothing where that does not fit, as for such a term of a sum.
@@ -676,6 +709,27 @@ Expr PowerNode(Arena& arena, const Expr& base, const Expr& exponent, Expr writte
   return MakePower(arena, base, exponent);
 }
 
+// (u^a)^b as u^(a*b). Out of line, as the others that make a list: the
+// commonest powers then cost no frame that a list needs.
+[[gnu::noinline]] Maybe PowerOfPower(Arena& arena, const Expr& power, const Expr& exponent) {
+  const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{power->operands[1], exponent});
+  if (!product) return std::nullopt;
+  return CanonicalPower(arena, power->operands[0], *product);
+}
+
+// (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2, for a whole n.
+// Nothing where the number does not fit, as for a sum factor.
+[[gnu::noinline]] Maybe SumToThe(Arena& arena, const Expr& sum, const Expr& exponent,
+                                 Expr written) {
+  const std::optional<Content> content = ContentOf(arena, sum);
+  if (!content) return std::nullopt;
+  if (content->number.IsOne()) return PowerNode(arena, sum, exponent, written);
+  const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
+  if (!number) return std::nullopt;
+  return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
+                                                     MakePower(arena, content->sum, exponent)});
+}
+
 // base^exponent for canonical operands.
 Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written) {
   if (IsNumber(exponent, 0)) return One();
@@ -698,30 +752,13 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   // only where u >= 0, and there the powers multiply.
   if (base->kind == Kind::kPower && IsNumber(base->operands[1]) &&
       !base->operands[1]->number.IsInteger()) {
-    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
-    if (!product) return std::nullopt;
-    return CanonicalPower(arena, base->operands[0], *product);
+    return PowerOfPower(arena, base, exponent);
   }
   if (!wholeExponent) return PowerNode(arena, base, exponent, written);
   // (u^a)^n is u^(a*n), (u*v)^n is u^n*v^n: identities for a whole n.
-  if (base->kind == Kind::kPower) {
-    const Maybe product = CanonicalProduct(arena, std::array<Expr, 2>{base->operands[1], exponent});
-    if (!product) return std::nullopt;
-    return CanonicalPower(arena, base->operands[0], *product);
-  }
+  if (base->kind == Kind::kPower) return PowerOfPower(arena, base, exponent);
   if (base->kind == Kind::kProduct) return ProductToThe(arena, base, exponent);
-  // (2*x+2)^n is 2^n*(x+1)^n, (1-x)^2 is (x-1)^2.
-  // Nothing where the number does not fit, as for a sum factor.
-  if (base->kind == Kind::kSum) {
-    const std::optional<Content> content = ContentOf(arena, base);
-    if (!content) return std::nullopt;
-    if (!content->number.IsOne()) {
-      const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
-      if (!number) return std::nullopt;
-      return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
-                                                         MakePower(arena, content->sum, exponent)});
-    }
-  }
+  if (base->kind == Kind::kSum) return SumToThe(arena, base, exponent, written);
   return PowerNode(arena, base, exponent, written);
 }
 
@@ -731,6 +768,13 @@ Maybe NumberMagnitude(Arena& arena, const Expr& number) {
   const std::optional<Rational> magnitude = number->number.Negated();
   if (!magnitude) return std::nullopt;
   return MakeNumber(arena, *magnitude);
+}
+
+// ln(1/q) as -ln(q); out of line with its list, so that the other cases of
+// CanonicalOf cost no frame that a list needs.
+[[gnu::noinline]] Maybe LogarithmOfReciprocal(Arena& arena, std::string_view name, std::int64_t q) {
+  const Expr logarithm = MakeFunction(arena, name, MakeNumber(arena, q));
+  return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
 }
 
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
@@ -771,9 +815,7 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
           (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
-        const Expr logarithm =
-            MakeFunction(arena, e->name, MakeNumber(arena, (*argument)->number.Denominator()));
-        return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
+        return LogarithmOfReciprocal(arena, e->name, (*argument)->number.Denominator());
       }
       // Of an argument canonical already, the function is its own
       // canonical form: no node is made for it again.
@@ -788,8 +830,8 @@ Maybe CanonicalPart(Arena& arena, const Expr& e) {
   // The rules take canonical forms apart and put them together again; a
   // part already in canonical form is taken as it is, so that the work
   // stays in proportion to the size of the tree.
-  if (e->canonical) return e;
-  if (e->canonicalForm != nullptr) return e->canonicalForm;
+  // One test for both: whether it is canonical follows no pattern.
+  if (const Expr known = e->canonical ? e : e->canonicalForm; known != nullptr) return known;
   Maybe canonical = CanonicalOf(arena, e);
   if (!canonical) return std::nullopt;
   if (!(*canonical)->canonical) (*canonical)->canonical = true;

@@ -12,13 +12,14 @@ namespace {
 // A node and its operands in one piece of the arena, the operands right
 // after the node: one allocation, and the operands where the node is.
 Expr Make(Arena& arena, Kind kind, std::span<const Expr> operands, std::string_view name = {}) {
-  static_assert(sizeof(Node) % alignof(Expr) == 0);
+  static_assert(sizeof(Node) % alignof(Expr) == 0 && alignof(Node) <= Arena::kAlign);
   auto* place = static_cast<std::byte*>(arena.Allocate(sizeof(Node) + operands.size_bytes()));
   auto* copied = reinterpret_cast<Expr*>(place + sizeof(Node));
+  // Or-ed without a branch: which operands hold x follows no pattern.
   bool holdsX = false;
   for (std::size_t i = 0; i < operands.size(); ++i) {
     copied[i] = operands[i];
-    holdsX = holdsX || operands[i]->holdsX;
+    holdsX |= operands[i]->holdsX;
   }
   return new (place) Node{.kind = kind,
                           .canonical = false,
@@ -47,13 +48,14 @@ constinit const std::array<Node, kSmallNumberCount> kSmallNumbers = SmallNumbers
 // The next block that is large enough, kept from an earlier scope or new.
 void Arena::NextBlock(std::size_t bytes) {
   const std::size_t next = blocks_.empty() ? 0 : block_ + 1;
-  if (next == blocks_.size() || blocks_[next].size < bytes) {
-    const std::size_t size = std::max(kBlockSize, bytes);
+  if (next == blocks_.size() || blocks_[next].size <= bytes) {
+    const std::size_t size = std::max(kBlockSize, bytes + 1);
     const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(next);
     blocks_.insert(at, Memory{std::make_unique<std::byte[]>(size), size});
   }
   block_ = next;
-  used_ = 0;
+  next_ = blocks_[next].data.get();
+  end_ = next_ + blocks_[next].size;
 }
 
 Expr MakeUnsharedNumber(Arena& arena, Rational value, std::string_view written) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalog/functions.h"
@@ -53,22 +54,39 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
-  Arena(Arena&&) = default;
-  Arena& operator=(Arena&&) = default;
+  // A moved-from arena has no room left, so that it takes a block of its own.
+  Arena(Arena&& other) noexcept
+      : blocks_(std::move(other.blocks_)),
+        block_(std::exchange(other.block_, 0)),
+        next_(std::exchange(other.next_, nullptr)),
+        end_(std::exchange(other.end_, nullptr)) {}
+  Arena& operator=(Arena&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    block_ = std::exchange(other.block_, 0);
+    next_ = std::exchange(other.next_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+    return *this;
+  }
   ~Arena() = default;
 
   // Memory for the lifetime of the innermost NodeScope on the arena.
   [[nodiscard]] void* Allocate(std::size_t bytes) {
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (blocks_.empty() || used_ + bytes > blocks_[block_].size) NextBlock(bytes);
-    std::byte* place = blocks_[block_].data.get() + used_;
-    used_ += bytes;
+    // The room left is held as two pointers, so that the common case reads
+    // no block and tests one bound; a block is never filled to its last
+    // byte, so that even an empty request before the first block takes one.
+    if (bytes >= static_cast<std::size_t>(end_ - next_)) NextBlock(bytes);
+    std::byte* place = next_;
+    next_ += bytes;
     return place;
   }
 
+  // What is made in an arena is aligned to 8 bytes at most (pointers,
+  // 64-bit numbers): rounding to no more keeps the nodes close together.
+  static constexpr std::size_t kAlign = 8;
+
  private:
   friend class NodeScope;
-  static constexpr std::size_t kAlign = alignof(std::max_align_t);
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   struct Memory {
@@ -77,21 +95,29 @@ class Arena {
   };
 
   void NextBlock(std::size_t bytes);
+  // Back to a place in a block that an earlier scope began at.
+  void Restore(std::size_t block, std::size_t used) {
+    block_ = block;
+    if (blocks_.empty()) return;
+    next_ = blocks_[block].data.get() + used;
+    end_ = blocks_[block].data.get() + blocks_[block].size;
+  }
+  [[nodiscard]] std::size_t Used() const {
+    return blocks_.empty() ? 0 : static_cast<std::size_t>(next_ - blocks_[block_].data.get());
+  }
 
   std::vector<Memory> blocks_;
   std::size_t block_ = 0;
-  std::size_t used_ = 0;
+  std::byte* next_ = nullptr;  // in blocks_[block_], or nothing before the first
+  std::byte* end_ = nullptr;
 };
 
 // Every node made in the arena while a scope lives is given back at once
 // when it ends, and the memory is kept for the next. Scopes nest.
 class NodeScope {
  public:
-  explicit NodeScope(Arena& arena) : arena_(arena), block_(arena.block_), used_(arena.used_) {}
-  ~NodeScope() {
-    arena_.block_ = block_;
-    arena_.used_ = used_;
-  }
+  explicit NodeScope(Arena& arena) : arena_(arena), block_(arena.block_), used_(arena.Used()) {}
+  ~NodeScope() { arena_.Restore(block_, used_); }
   NodeScope(const NodeScope&) = delete;
   NodeScope& operator=(const NodeScope&) = delete;
   NodeScope(NodeScope&&) = delete;
@@ -176,8 +202,11 @@ using catalog::NameOf;
 }
 
 [[nodiscard]] inline bool IsNumber(Expr e) { return e->kind == Kind::kNumber; }
+// Every node holds a number (0 but in numbers), so the three are tested
+// together, without a branch for each.
 [[nodiscard]] inline bool IsNumber(Expr e, std::int64_t value) {
-  return IsNumber(e) && e->number.IsInteger() && e->number.Numerator() == value;
+  return (static_cast<int>(IsNumber(e)) & static_cast<int>(e->number.IsInteger()) &
+          static_cast<int>(e->number.Numerator() == value)) != 0;
 }
 [[nodiscard]] inline bool IsVariable(Expr e) {
   return e->kind == Kind::kSymbol && NameIs(e->name, "x");

@@ -15,7 +15,7 @@ namespace {
 // A layout with its parts and signs in one piece of the arena, right after it.
 Lay Make(Arena& arena, Shape shape, std::string_view text, std::span<const Lay> parts,
          std::span<const bool> minus = {}) {
-  static_assert(sizeof(Layout) % alignof(Lay) == 0);
+  static_assert(sizeof(Layout) % alignof(Lay) == 0 && alignof(Layout) <= Arena::kAlign);
   auto* place = static_cast<std::byte*>(
       arena.Allocate(sizeof(Layout) + parts.size_bytes() + minus.size_bytes()));
   auto* copiedParts = reinterpret_cast<Lay*>(place + sizeof(Layout));

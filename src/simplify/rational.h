@@ -11,7 +11,12 @@ namespace derive::simplify {
 // The greatest common divisor, as std::gcd, told at once where one number
 // is 1 or -1, as the numbers of terms mostly are.
 [[nodiscard]] inline std::int64_t CommonDivisor(std::int64_t a, std::int64_t b) {
-  if (a == 1 || a == -1 || b == 1 || b == -1) return 1;
+  // u + 1 is 0 or 2 for u = -1 or 1: one test for the four, without a
+  // branch for each (unsigned, so that it cannot overflow).
+  const auto unit = [](std::int64_t u) {
+    return ((static_cast<std::uint64_t>(u) + 1) & ~std::uint64_t{2}) == 0;
+  };
+  if ((static_cast<int>(unit(a)) | static_cast<int>(unit(b))) != 0) return 1;
   return std::gcd(a, b);
 }
 
@@ -39,9 +44,10 @@ class Rational {
   [[nodiscard]] std::int64_t Denominator() const { return denominator_; }
   [[nodiscard]] bool IsInteger() const { return denominator_ == 1; }
   [[nodiscard]] bool IsZero() const { return numerator_ == 0; }
-  [[nodiscard]] bool IsOne() const { return numerator_ == 1 && denominator_ == 1; }
+  // Both parts tested at once: the tests on numbers follow no pattern.
+  [[nodiscard]] bool IsOne() const { return ((numerator_ ^ 1) | (denominator_ ^ 1)) == 0; }
   [[nodiscard]] bool IsNegative() const { return numerator_ < 0; }
-  [[nodiscard]] bool IsHalf() const { return numerator_ == 1 && denominator_ == 2; }
+  [[nodiscard]] bool IsHalf() const { return ((numerator_ ^ 1) | (denominator_ ^ 2)) == 0; }
 
   // Whole numbers, and products by 1, the most common, are worked out here;
   // the rest out of line. Always inline: a result returned through memory
@@ -53,9 +59,15 @@ class Rational {
     return Of(sum, 1);
   }
   [[nodiscard, gnu::always_inline]] std::optional<Rational> Times(const Rational& other) const {
+    std::int64_t product = 0;
+    // Two whole numbers, 1 among them, are multiplied without asking
+    // whether one is 1: which one is follows no pattern.
+    if (IsInteger() && other.IsInteger() &&
+        !__builtin_mul_overflow(numerator_, other.numerator_, &product) && product != INT64_MIN) {
+      return Rational(product);
+    }
     if (other.IsOne()) return *this;
     if (IsOne()) return other;
-    std::int64_t product = 0;
     if (!IsInteger() || !other.IsInteger()) return FractionTimes(other);
     if (__builtin_mul_overflow(numerator_, other.numerator_, &product)) return std::nullopt;
     return Of(product, 1);
@@ -68,7 +80,9 @@ class Rational {
   // "3", "-3", "3/4", "-3/4".
   [[nodiscard]] std::string Text() const;
 
-  friend bool operator==(const Rational&, const Rational&) = default;
+  friend bool operator==(const Rational& a, const Rational& b) {
+    return ((a.numerator_ ^ b.numerator_) | (a.denominator_ ^ b.denominator_)) == 0;
+  }
   // Orders by value.
   friend bool operator<(const Rational& a, const Rational& b);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -486,11 +487,18 @@ Lay UnkeptLayoutOf(Arena& arena, const Expr& e) {
 constinit const Layout kVariable{
     .shape = Shape::kSymbol, .text = "x", .parts = {}, .minus = {}, .length = 0};
 
+// Whether a number is one of the shared small ones, made once for all threads.
+bool IsShared(const Expr& number) {
+  const std::less<const Node*> before;
+  return !before(number, kSmallNumbers.data()) &&
+         before(number, kSmallNumbers.data() + kSmallNumbers.size());
+}
+
 // Each node is laid out once, and its layout kept with it in the arena, so
 // that the forms a product is tried in cost no more than their own parts.
 Lay LayoutOf(Arena& arena, const Expr& e) {
   // The shared numbers and x are read by threads at once: never written to.
-  if (e->kind == Kind::kNumber) return UnkeptLayoutOf(arena, e);
+  if (e->kind == Kind::kNumber && IsShared(e)) return UnkeptLayoutOf(arena, e);
   if (e == Variable()) return &kVariable;
   if (e->layout == nullptr) e->layout = UnkeptLayoutOf(arena, e);
   return e->layout;

@@ -16,6 +16,7 @@ namespace derive::simplify {
 template <typename T, std::size_t N>
 class SmallVector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert(alignof(T) <= Arena::kAlign);
 
  public:
   explicit SmallVector(Arena& arena) : arena_(&arena), data_(inline_.values) {}

@@ -1,5 +1,6 @@
 #include "text_writer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -37,13 +38,35 @@ class Cursor {
   void Put(char c) {
     if (at_ != end_) *at_++ = c;
   }
+  // Names and numbers are short: up to eight characters are copied in
+  // two loads that may overlap, with no call.
   void Put(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(end_ - at_)) return;
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+    const std::size_t size = text.size();
+    if (size > static_cast<std::size_t>(end_ - at_)) return;
+    if (size >= 4 && size <= 8) {
+      CopyOverlapping<std::uint32_t>(text.data(), size);
+    } else if (size >= 2 && size < 4) {
+      CopyOverlapping<std::uint16_t>(text.data(), size);
+    } else if (size == 1) {
+      *at_ = text.front();
+    } else {
+      std::memcpy(at_, text.data(), size);
+    }
+    at_ += size;
   }
 
  private:
+  // The first and the last sizeof(Word) characters, which cover them all.
+  template <typename Word>
+  void CopyOverlapping(const char* from, std::size_t size) {
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + size - sizeof(Word), sizeof(Word));
+    std::memcpy(at_, &head, sizeof(Word));
+    std::memcpy(at_ + size - sizeof(Word), &tail, sizeof(Word));
+  }
+
   char* at_;
   char* end_;
 };
