@@ -1,0 +1,241 @@
+// The page: every change of the function, the order, the notation, the
+// point or the answer updates the rendered input, the derivative, the
+// steps, the plot, the check and the link at once, from the WebAssembly
+// module. For tests and scripts the result carries the derivative's text in
+// data-derivative, the check its verdict in data-verdict, and the body the
+// time of the last update from its key in data-key-to-result-ms.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+const ORDER_NAMES = ["f", "f′", "f″", "f‴", "f⁽⁴⁾", "f⁽⁵⁾"];
+
+let session = null;
+let plot = null;
+let lastFunction = null;  // what the plot was last fitted to
+let shown = { text: "", latex: "", simplified: "" };
+
+function Render(element, tex, fallback) {
+  if (tex === null || tex === undefined) {
+    element.replaceChildren();
+    const code = document.createElement("code");
+    code.textContent = fallback;
+    element.append(code);
+    return;
+  }
+  katex.render(tex, element, { throwOnError: false, displayMode: true });
+}
+
+// The line with its fault marked at its column, and the message.
+function ShowFault(element, line, fault) {
+  element.replaceChildren();
+  if (!fault) {
+    element.hidden = true;
+    return;
+  }
+  element.hidden = false;
+  const at = fault.column - 1;
+  if (at >= 0) {
+    const marked = document.createElement("mark");
+    marked.textContent = line.slice(at, at + 1) || " ";
+    element.append(line.slice(0, at), marked, line.slice(at + 1), "\n");
+    element.append(" ".repeat(at) + "^ ");
+  }
+  element.append(fault.column > 0 ? `column ${fault.column}: ${fault.message}` : fault.message);
+}
+
+function FirstLine(output) {
+  const end = output.indexOf("\n");
+  return end < 0 ? output : output.slice(0, end);
+}
+
+function Form() {
+  return { order: Number($("order").value), common: $("common").checked };
+}
+
+function Latex(text, input) {
+  return session.latex(text, input, Form().common);
+}
+
+function UpdateFunction() {
+  const line = $("expression").value;
+  const form = Form();
+  const read = session.read(line, form.common);
+  const fault = read.error && line.trim() !== "" ? read.error : null;
+  $("expression").setAttribute("aria-invalid", fault ? "true" : "false");
+  ShowFault($("expression-fault"), line, fault);
+  const rendered = $("expression-rendered");
+  if (fault || line.trim() === "") {
+    rendered.replaceChildren();
+  } else {
+    Render(rendered, "f(x) = " + (Latex(read.text, true) ?? "\\text{?}"), line);
+  }
+  const name = ORDER_NAMES[form.order];
+  $("answer-order").textContent = `${name}(x)`;
+  const plain = session.answer(line, { ...form, simplified: false, latex: false, steps: true });
+  const derived = plain.derived && !fault;
+  const lines = plain.output.split("\n");
+  shown = { text: "", latex: "", simplified: "" };
+  if (derived) {
+    shown.text = lines[0];
+    shown.simplified = FirstLine(session.answer(line, { ...form, simplified: true, latex: false }).output);
+    shown.latex = FirstLine(session.answer(line, { ...form, simplified: true, latex: true }).output);
+  }
+  $("result").dataset.derivative = shown.text;
+  const plainTex = derived ? Latex(shown.text, false) : null;
+  if (derived) {
+    Render($("derivative-plain"), `${TexName(form.order)}(x) = ${plainTex ?? "\\text{?}"}`, shown.text);
+    Render($("derivative-simplified"), `\\phantom{${TexName(form.order)}(x)} = ${shown.latex}`, shown.simplified);
+  } else {
+    $("derivative-plain").replaceChildren();
+    $("derivative-simplified").replaceChildren();
+  }
+  const notes = plain.diagnostics.filter((d) => !fault || d.message !== fault.message).map((d) => d.message);
+  $("result-note").textContent = derived ? notes.join("; ") :
+    (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
+  $("copy-text").disabled = !derived;
+  $("copy-latex").disabled = !derived;
+  RenderSteps($("steps"), ParseSteps(lines.slice(1).filter((l) => l !== "")), Latex);
+  UpdatePlot(line, read, derived);
+}
+
+function TexName(order) {
+  return order <= 3 ? "f" + "'".repeat(order) : `f^{(${order})}`;
+}
+
+function DerivativeText(line, order) {
+  const answer = session.answer(line, { order, common: Form().common, simplified: false, latex: false });
+  return answer.derived ? FirstLine(answer.output) : null;
+}
+
+function UpdatePlot(line, read, derived) {
+  const input = read.error ? null : read.text;
+  const first = derived ? DerivativeText(line, 1) : null;
+  const second = derived && $("show-second").checked ? DerivativeText(line, 2) : null;
+  const curve = (name, colour, text, isInput) => ({
+    name, colour, values: (from, to, count) => session.values(text, isInput, from, to, count),
+  });
+  const curves = [];
+  if (input) curves.push(curve("f", "--f", input, true));
+  if (first) curves.push(curve("f1", "--d1", first, false));
+  if (second) curves.push(curve("f2", "--d2", second, false));
+  const key = `${Form().common} ${input}`;
+  const fit = key !== lastFunction;
+  lastFunction = key;
+  plot.curves = curves;
+  if (fit) plot.fit();
+  const x0 = Number($("point").value);
+  const valueAt = (text, isInput) => session.values(text, isInput, x0, x0, 1)[0];
+  const marked = input && Number.isFinite(x0) ? { x: x0, y: valueAt(input, true), slope: first ? valueAt(first, false) : NaN } : null;
+  plot.setMarked(marked);
+  const said = [];
+  if (marked) {
+    said.push(`f(${x0}) = ${Say(marked.y)}`);
+    if (first) said.push(`f′(${x0}) = ${Say(marked.slope)}`);
+    if (second) said.push(`f″(${x0}) = ${Say(valueAt(second, false))}`);
+    if (Number.isFinite(marked.y) && Number.isFinite(marked.slope)) {
+      said.push(`tangent: y = ${Say(marked.y)} + ${Say(marked.slope)}·(x − ${x0})`);
+    }
+  }
+  $("point-values").textContent = said.join("; ");
+}
+
+function Say(value) {
+  if (Number.isNaN(value)) return "undefined";
+  if (!Number.isFinite(value)) return "overflow";
+  return Number(value.toPrecision(6)).toString();
+}
+
+function UpdateCheck() {
+  const answer = $("answer").value;
+  const verdict = $("verdict");
+  const rendered = $("answer-rendered");
+  rendered.replaceChildren();
+  if (answer.trim() === "" || shown.text === "") {
+    verdict.dataset.verdict = "";
+    verdict.textContent = answer.trim() === "" ? "" : "There is no derivative to check against.";
+    return;
+  }
+  const read = session.read(answer, Form().common);
+  if (read.error) {
+    verdict.dataset.verdict = "unreadable";
+    verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
+    return;
+  }
+  const tex = Latex(read.text, true);
+  if (tex !== null) Render(rendered, tex, read.text);
+  const check = session.check(shown.text, read.text);
+  verdict.dataset.verdict = check.verdict;
+  verdict.textContent = {
+    equal: check.sameForm ? "Equal: it is the derivative, and simplifies to the same form."
+      : "Equal: it has the derivative's value at every point compared, though it simplifies to another form.",
+    different: `Different: ${check.difference}.`,
+    unreadable: "Your answer cannot be read as an expression.",
+    undecided: "Cannot tell: too few points where the derivative has a value.",
+  }[check.verdict];
+}
+
+function UpdateLink() {
+  const parameters = new URLSearchParams();
+  parameters.set("f", $("expression").value);
+  parameters.set("n", $("order").value);
+  if ($("answer").value !== "") parameters.set("answer", $("answer").value);
+  if (!$("common").checked) parameters.set("c", "0");
+  if ($("point").value !== "1") parameters.set("x0", $("point").value);
+  const query = "?" + parameters.toString();
+  $("permalink").href = query;
+  history.replaceState(null, "", query);
+}
+
+function Update(event) {
+  if (!session) return;
+  UpdateFunction();
+  UpdateCheck();
+  UpdateLink();
+  if (event && event.timeStamp) {
+    document.body.dataset.keyToResultMs = (performance.now() - event.timeStamp).toFixed(3);
+  }
+}
+
+function ReadLink() {
+  const parameters = new URLSearchParams(location.search);
+  $("expression").value = parameters.get("f") ?? "x*sin(x)";
+  const order = Number(parameters.get("n") ?? "1");
+  $("order").value = String(Number.isInteger(order) && order >= 1 && order <= 5 ? order : 1);
+  $("answer").value = parameters.get("answer") ?? "";
+  $("common").checked = parameters.get("c") !== "0";
+  $("point").value = parameters.get("x0") ?? "1";
+}
+
+async function Copy(text, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    $("copied").textContent = `Copied the ${what}.`;
+  } catch {
+    $("copied").textContent = `Copying is not allowed here; the ${what}: ${text}`;
+  }
+}
+
+function Start(module) {
+  session = new module.Session();
+  plot = new Plot($("plot"));
+  for (const id of ["expression", "answer", "point"]) $(id).addEventListener("input", Update);
+  for (const id of ["order", "common", "show-second"]) $(id).addEventListener("change", Update);
+  $("copy-text").addEventListener("click", () => Copy(shown.simplified, "simplified derivative"));
+  $("copy-latex").addEventListener("click", () => Copy(shown.latex, "LaTeX"));
+  $("zoom-in").addEventListener("click", () => plot.zoom(1 / 1.25));
+  $("zoom-out").addEventListener("click", () => plot.zoom(1.25));
+  $("zoom-reset").addEventListener("click", () => { plot.fit(); plot.draw(); });
+  $("steps-open").addEventListener("click", () => SetSteps(true));
+  $("steps-close").addEventListener("click", () => SetSteps(false));
+  window.addEventListener("resize", () => plot.draw());
+  matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => plot.draw());
+  Update();
+  document.body.dataset.ready = "true";
+}
+
+function SetSteps(open) {
+  for (const details of $("steps").querySelectorAll("details")) details.open = open;
+}
+
+ReadLink();
+DeriveModule().then(Start);
