@@ -1,8 +1,9 @@
 # What is installed, in two parts, and the Debian packages made of them:
 #   program  the derive package: the program, its manual page, copyright
 #            and changelog;
-#   dev      the libderive-dev package: the engine's static library, its
-#            headers, the CMake package files and derive.pc (src/engine).
+#   dev      the libderive-dev package: the static libraries of the engine
+#            and the per-line pipeline, their headers, the CMake package
+#            files and derive.pc (src/engine, src/pipeline).
 # A plain `cmake --install` installs both.
 
 find_program(DERIVE_GZIP gzip REQUIRED)
@@ -56,9 +57,11 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libderive-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_DESCRIPTION
   "symbolic differentiator for the text console - engine library
-The engine of derive as a static C++ library, with its headers, a CMake
-package configuration (find_package(derive), target derive::engine) and a
-pkg-config file (pkg-config --cflags --libs derive).")
+The engine of derive as a static C++ library, and the per-line pipeline
+that gives a line's whole answer as the program prints it (simplified,
+LaTeX, values, steps, the common notation), with their headers, a CMake
+package configuration (find_package(derive), targets derive::engine and
+derive::pipeline) and a pkg-config file (pkg-config --cflags --libs derive).")
 find_program(DERIVE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(DERIVE_FILE_COMMAND file)
 if(DERIVE_DPKG_SHLIBDEPS AND DERIVE_FILE_COMMAND)

@@ -1,4 +1,5 @@
-// Drives the engine with arbitrary bytes, and the dialogue and batch mode
+// Drives the engine with arbitrary bytes, the per-line pipeline with its
+// first line in every mode and many forms, and the dialogue and batch mode
 // with arbitrary multi-line input through memory and through real file
 // descriptors, and stops at the first broken invariant.
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include "derivation_loop.h"
 #include "derivation_pool.h"
 #include "derive/derive.h"
+#include "derive/pipeline.h"
 #include "diagnostics.h"
 #include "entry/engine_state.h"
 #include "fd_stream.h"
@@ -51,10 +53,10 @@ derive::EngineState& FuzzEngine() {
   return *state;
 }
 
-// The console's engine, also for the whole run.
-derive::Engine& ConsoleEngine() {
-  static derive::Engine engine;
-  return engine;
+// The console's scratch, also for the whole run.
+derive::LineScratch& ConsoleScratch() {
+  static derive::LineScratch scratch;
+  return scratch;
 }
 
 // Every scratch block is back in the pool and the stack budget is whole.
@@ -73,7 +75,7 @@ struct Derived {
 // whole again, every piece begun ended, and the tree's top line the whole
 // text's derivative.
 void CheckObserved(std::string_view input, const derive::Derivation& plain) {
-  derive::console::StepTree tree;
+  derive::pipeline::StepTree tree;
   const derive::Derivation observed = derive::DeriveOn(FuzzEngine(), input, tree);
   Require(observed.failed == plain.failed && observed.cause == plain.cause &&
               observed.text == plain.text && observed.noRule == plain.noRule &&
@@ -85,13 +87,13 @@ void CheckObserved(std::string_view input, const derive::Derivation& plain) {
     Require(plain.failed, "a derivation that derives a piece tells of it");
     return;
   }
-  const derive::console::StepTree::Node& top = tree.Nodes().front();
+  const derive::pipeline::StepTree::Node& top = tree.Nodes().front();
   Require(top.failure == plain.cause, "the top piece fails as the derivation does");
   Require(plain.failed || top.derivative == plain.text.View(),
           "the top piece's derivative is the derivative");
-  derive::console::MemoryByteSink sink;
-  derive::console::WriteStepTree(sink, tree, "\n");
-  Require(sink.Contents().starts_with("d/dx "), "the tree begins with the whole text");
+  std::string written;
+  derive::pipeline::WriteStepTree(written, tree, "\n");
+  Require(written.starts_with("d/dx "), "the tree begins with the whole text");
 }
 
 Derived Derive(std::string_view input) {
@@ -118,10 +120,10 @@ std::string RunConsole(std::string_view input, std::size_t maxRead, bool steps =
   derive::console::MemoryByteSource source{std::string(input), maxRead};
   derive::console::MemoryByteSink sink;
   derive::console::DialogueSettings settings;
-  settings.engine = &ConsoleEngine();
+  settings.scratch = &ConsoleScratch();
   settings.form.steps = steps;
   settings.form.common = common;
-  settings.form.orderVariables = orderVariables;
+  settings.form.variables = std::string(orderVariables.begin(), orderVariables.end());
   settings.form.order = static_cast<int>(orderVariables.size());
   Require(derive::console::RunDerivationLoop(source, sink, settings) == 0,
           "the loop exits with code 0");
@@ -278,6 +280,61 @@ void CheckSimplified(const std::string& derivative) {
   Require(!HasSignPair(*latex), "the simplified LaTeX holds no two signs in a row");
 }
 
+// A form of what is shown, chosen by the bits of `choice`.
+derive::LineForm FormOf(derive::LineMode mode, unsigned choice) {
+  derive::LineForm form;
+  form.mode = mode;
+  form.simplified = (choice & 1U) != 0;
+  form.latex = (choice & 2U) != 0;
+  form.steps = (choice & 4U) != 0;
+  form.common = (choice & 8U) != 0;
+  form.order = static_cast<int>((choice >> 4U) % 4U);
+  if ((choice & 64U) != 0) {
+    form.at = {{'x', 0.7}, {'a', 2.0}};
+    form.atText = "x=0.7,a=2";
+  }
+  if ((choice & 128U) != 0) form.variables = "ay";
+  form.hints = true;
+  return form;
+}
+
+// The whole answer of one line, in each mode: a script's is one line, LF
+// ended, before its steps, empty where the line has no derivative, which
+// is said and sets the status; arguments mode differs only in its words;
+// the dialogue's lines end in CR LF and never set the status. Answering
+// again, into a used answer, gives the same.
+void CheckPipeline(std::string_view line, unsigned choice) {
+  static derive::LineScratch scratch;
+  const derive::LineForm batch = FormOf(derive::LineMode::kBatch, choice);
+  const derive::LineAnswer answer = derive::AnswerLine(batch, scratch, line);
+  const std::size_t lineEnd = answer.output.find('\n');
+  Require(lineEnd != std::string::npos, "a script's answer is a line");
+  Require(batch.steps || lineEnd + 1 == answer.output.size(), "without steps, one line");
+  Require((answer.status == 1) == (lineEnd == 0), "an empty line is no derivative, and sets 1");
+  Require(answer.status == 0 || !answer.diagnostics.empty(), "no derivative without a reason");
+  for (const derive::LineDiagnostic& said : answer.diagnostics) {
+    Require(!said.message.empty(), "a diagnostic says something");
+    Require(said.column <= std::min(line.size(), derive::ExprString::kCapacity) + 1,
+            "a column is in the line or just past it");
+  }
+  derive::LineAnswer reused = derive::AnswerLine(batch, scratch, "sin(x)*x^2");
+  derive::AnswerLine(batch, scratch, line, false, reused);
+  Require(reused.output == answer.output && reused.status == answer.status &&
+              reused.diagnostics.size() == answer.diagnostics.size(),
+          "an answer does not depend on the one before");
+
+  const derive::LineAnswer argument =
+      derive::AnswerLine(FormOf(derive::LineMode::kArguments, choice), scratch, line);
+  Require(argument.output == answer.output && argument.status == answer.status &&
+              argument.diagnostics.size() == answer.diagnostics.size(),
+          "an argument is answered as a line of a file");
+
+  const derive::LineAnswer dialogue =
+      derive::AnswerLine(FormOf(derive::LineMode::kDialogue, choice), scratch, line);
+  Require(dialogue.output.ends_with("\r\n"), "the dialogue's lines end in CR LF");
+  Require(dialogue.status == 0, "the dialogue's lines leave the status alone");
+}
+
 // An output that fails at once: nothing more is read, and the error stays.
 void CheckFailedOutput(std::string_view input) {
   int ends[2];
@@ -314,6 +371,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSimplified(first.text);
   // Any text at all, read as a derivative.
   CheckSimplified(std::string(line));
+  // Its whole answer, in forms chosen by the bytes after it.
+  const std::size_t lineLength = std::min(bytes.find_first_of("\r\n"), bytes.size());
+  const std::string_view firstLine = bytes.substr(0, lineLength);
+  const unsigned choice = lineLength + 1 < size ? data[lineLength + 1] : 0U;
+  CheckPipeline(firstLine, choice);
+  CheckPipeline(firstLine, choice ^ 0xffU);
 
   // The whole input as a console session, once in one block and once a few
   // bytes at a time: the transcript must not depend on how input arrives.

@@ -4,8 +4,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
-#include "derivative_form.h"
-#include "derive/derive.h"
+#include "derive/pipeline.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 
@@ -15,7 +14,7 @@ namespace derive::console {
 // writes its derivative alone on a line, LF ended, or an empty line where
 // it has none. Stops at once when the output fails, and after the line
 // being written at a stop signal.
-ExitStatus DeriveArguments(Engine& engine, std::span<const std::string_view> expressions,
-                           const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
+ExitStatus DeriveArguments(LineScratch& scratch, std::span<const std::string_view> expressions,
+                           const LineForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

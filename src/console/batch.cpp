@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "answer_output.h"
 #include "derive/expr_string.h"
 #include "flushing_source.h"
 #include "line_pipeline.h"
 #include "line_reader.h"
 #include "output_file.h"
-#include "script_line.h"
 #include "stop_signals.h"
 #include "stoppable_source.h"
 
@@ -42,19 +42,19 @@ class InputFile {
   int error_ = 0;
 };
 
-// One line at a time, on one engine.
-ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view name,
-                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+// One line at a time, on one scratch.
+ExitStatus RunLineByLine(LineScratch& scratch, ByteSource& input, std::string_view name,
+                         const LineForm& form, ByteSink& output, Diagnostics& diagnostics) {
   FlushingSource flushingInput(input, output);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
   ExprString line;
+  LineAnswer answer;
   ExitStatus status = ExitStatus::kSuccess;
   for (std::size_t number = 1; StopSignal() == 0 && reader.ReadLine(line) && output.Error() == 0;
        ++number) {
-    if (!WriteDerivativeLine(engine, line, reader.LastLineCut(), Location::FileLine(name, number),
-                             InputUnit::kLine, form, output, diagnostics)) {
-      status = ExitStatus::kNoDerivative;
-    }
+    AnswerLine(form, scratch, line.View(), reader.LastLineCut(), answer);
+    WriteAnswer(answer, Location::FileLine(name, number), output, diagnostics);
+    if (answer.status != 0) status = ExitStatus::kNoDerivative;
   }
   return status;
 }
@@ -62,7 +62,7 @@ ExitStatus RunLineByLine(Engine& engine, ByteSource& input, std::string_view nam
 // The lines answered on all the pool's threads while they are read and
 // written.
 ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view name,
-                       const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+                       const LineForm& form, ByteSink& output, Diagnostics& diagnostics) {
   LinePipeline pending(pool, name, form, output, diagnostics);
   FlushingSource flushingInput(input, output, &pending);
   LineReader reader(flushingInput, LineReader::kBlockBytes, CtrlZ::kOrdinary);
@@ -76,7 +76,7 @@ ExitStatus RunTogether(DerivationPool& pool, ByteSource& input, std::string_view
 
 // One input open on `fd`, unless it is the output file.
 ExitStatus RunBatchOn(int fd, const OutputFile& outputFile, DerivationPool& pool,
-                      std::string_view name, const DerivativeForm& form, ByteSink& output,
+                      std::string_view name, const LineForm& form, ByteSink& output,
                       Diagnostics& diagnostics) {
   if (outputFile.IsOpenOn(fd)) {
     diagnostics.Report(Location::File(name), kInputIsOutput);
@@ -89,7 +89,7 @@ ExitStatus RunBatchOn(int fd, const OutputFile& outputFile, DerivationPool& pool
 }  // namespace
 
 ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
-                    const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+                    const LineForm& form, ByteSink& output, Diagnostics& diagnostics) {
   const ExitStatus status = pool.Jobs() == 1
                                 ? RunLineByLine(pool.Own(), input, name, form, output, diagnostics)
                                 : RunTogether(pool, input, name, form, output, diagnostics);
@@ -101,7 +101,7 @@ ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view na
 }
 
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
-                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics) {
+                         const LineForm& form, ByteSink& output, Diagnostics& diagnostics) {
   const OutputFile outputFile = OutputFile::OfStandardOutput();
   if (files.empty()) {
     return RunBatchOn(STDIN_FILENO, outputFile, pool, kStandardInput, form, output, diagnostics);

@@ -5,7 +5,7 @@
 
 #include "byte_stream.h"
 #include "derivation_pool.h"
-#include "derivative_form.h"
+#include "derive/pipeline.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 
@@ -23,13 +23,13 @@ namespace derive::console {
 // order, so the output is the same for every number of jobs; everything
 // read so far is written before a read that may wait.
 ExitStatus RunBatch(DerivationPool& pool, ByteSource& input, std::string_view name,
-                    const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
+                    const LineForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 // Batch mode over the named files in order, "-" being standard input. A
 // file that cannot be opened or read is reported, and the next one taken;
 // so is one that is the regular file standard output writes to, before any
 // of it is read.
 ExitStatus RunBatchFiles(DerivationPool& pool, std::span<const std::string_view> files,
-                         const DerivativeForm& form, ByteSink& output, Diagnostics& diagnostics);
+                         const LineForm& form, ByteSink& output, Diagnostics& diagnostics);
 
 }  // namespace derive::console

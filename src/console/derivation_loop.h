@@ -3,8 +3,7 @@
 #include <string_view>
 
 #include "byte_stream.h"
-#include "derivative_form.h"
-#include "derive/derive.h"
+#include "derive/pipeline.h"
 #include "diagnostics.h"
 
 namespace derive::console {
@@ -14,15 +13,16 @@ inline constexpr std::string_view kPrompt = "Give an expression to derive or typ
 
 // How the dialogue meets a person at a terminal; by default it meets none.
 struct DialogueSettings {
-  // The engine that derives the lines; null: one of the dialogue's own.
-  Engine* engine = nullptr;
+  // What answers the lines; null: one of the dialogue's own.
+  LineScratch* scratch = nullptr;
   // The line editor draws the prompt itself, so the loop must not.
   bool promptDrawnByReader = false;
   // Hints on why a line has no derivative go to these diagnostics (the
   // dialogue's own output never changes).
   Diagnostics* hints = nullptr;
-  // How the result line shows the derivative.
-  DerivativeForm form;
+  // How the result lines show the derivatives; its mode is the dialogue's
+  // whatever it says.
+  LineForm form;
 };
 
 // The console dialogue: prompts for an expression, reads one line, prints it

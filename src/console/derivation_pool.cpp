@@ -22,10 +22,7 @@ std::size_t SliceOf(std::size_t left, std::size_t jobs) {
 
 DerivationPool::DerivationPool(std::size_t jobs) {
   jobs = std::max<std::size_t>(jobs, 1);
-  for (std::size_t i = 0; i < jobs; ++i) {
-    engines_.push_back(std::make_unique<Engine>());
-    workspaces_.push_back(std::make_unique<SimplifierWorkspace>());
-  }
+  for (std::size_t i = 0; i < jobs; ++i) scratches_.push_back(std::make_unique<LineScratch>());
   // The workers never take a stop signal: the thread that reads must.
   const StopSignalsBlocked blocked;
   for (std::size_t worker = 1; worker < jobs; ++worker) {
@@ -42,12 +39,6 @@ DerivationPool::~DerivationPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void DerivationPool::DeriveAll(std::span<const ExprString> texts, std::span<Derivation> results) {
-  RunAll(texts.size(), [texts, results](std::size_t i, Engine& engine, SimplifierWorkspace&) {
-    results[i] = engine.Derive(texts[i]);
-  });
-}
-
 void DerivationPool::RunAll(std::size_t count, const Task& task) {
   Start(count, task);
   Finish();
@@ -55,7 +46,7 @@ void DerivationPool::RunAll(std::size_t count, const Task& task) {
 
 void DerivationPool::Start(std::size_t count, const Task& task) {
   if (threads_.empty()) {
-    for (std::size_t i = 0; i < count; ++i) task(i, Own(), OwnWorkspace());
+    for (std::size_t i = 0; i < count; ++i) task(i, Own());
     return;
   }
   {
@@ -84,8 +75,7 @@ void DerivationPool::Abandon() {
 }
 
 void DerivationPool::Work(std::size_t worker) {
-  Engine& engine = *engines_[worker];
-  SimplifierWorkspace& workspace = *workspaces_[worker];
+  LineScratch& scratch = *scratches_[worker];
   for (;;) {
     std::size_t from = 0;
     std::size_t to = 0;
@@ -93,12 +83,12 @@ void DerivationPool::Work(std::size_t worker) {
     {
       const std::lock_guard lock(mutex_);
       from = next_;
-      to = std::min(from + SliceOf(count_ - from, engines_.size()), count_);
+      to = std::min(from + SliceOf(count_ - from, scratches_.size()), count_);
       next_ = to;
       task = task_;
     }
     if (from >= to) return;
-    for (std::size_t i = from; i < to; ++i) (*task)(i, engine, workspace);
+    for (std::size_t i = from; i < to; ++i) (*task)(i, scratch);
   }
 }
 

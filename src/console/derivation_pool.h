@@ -5,21 +5,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <thread>
 #include <vector>
 
-#include "derivative_form.h"
-#include "derive/derive.h"
-#include "derive/expr_string.h"
+#include "derive/pipeline.h"
 
 namespace derive::console {
 
-// Engines on threads of their own, one engine and one simplifier workspace
-// each, that work through a batch of lines together: the calling thread
-// takes a share too, and a batch returns once every line is done. Which
-// engine takes which line changes nothing in the results: every derivation
-// starts clean.
+// Threads that answer a batch of lines together, each with a scratch of its
+// own (an engine and the simplifier's memory): the calling thread takes a
+// share too, and a batch returns once every line is done. Which thread
+// takes which line changes nothing in the results: every line starts clean.
 class DerivationPool {
  public:
   // `jobs` threads in all, the calling one included; at least one.
@@ -28,15 +24,12 @@ class DerivationPool {
   DerivationPool(const DerivationPool&) = delete;
   DerivationPool& operator=(const DerivationPool&) = delete;
 
-  [[nodiscard]] std::size_t Jobs() const { return engines_.size(); }
-  // The engine of the calling thread.
-  [[nodiscard]] Engine& Own() { return *engines_.front(); }
+  [[nodiscard]] std::size_t Jobs() const { return scratches_.size(); }
+  // The scratch of the calling thread.
+  [[nodiscard]] LineScratch& Own() { return *scratches_.front(); }
 
-  // The workspace of the calling thread.
-  [[nodiscard]] SimplifierWorkspace& OwnWorkspace() { return *workspaces_.front(); }
-
-  // task(i, engine, workspace) for every i below count, on all threads.
-  using Task = std::function<void(std::size_t, Engine&, SimplifierWorkspace&)>;
+  // task(i, scratch) for every i below count, on all threads.
+  using Task = std::function<void(std::size_t, LineScratch&)>;
   void RunAll(std::size_t count, const Task& task);
 
   // RunAll in two halves, so that the calling thread can do something else
@@ -50,16 +43,12 @@ class DerivationPool {
   // only for those under way.
   void Abandon();
 
-  // results[i] becomes the derivation of texts[i], for every i.
-  void DeriveAll(std::span<const ExprString> texts, std::span<Derivation> results);
-
  private:
   // Takes lines in slices from the shared cursor until none is left.
   void Work(std::size_t worker);
   void WorkerLoop(std::size_t worker);
 
-  std::vector<std::unique_ptr<Engine>> engines_;
-  std::vector<std::unique_ptr<SimplifierWorkspace>> workspaces_;
+  std::vector<std::unique_ptr<LineScratch>> scratches_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;

@@ -58,12 +58,6 @@ void Diagnostics::Report(const Location& where, std::string_view message, std::s
   errors_.Flush();
 }
 
-void Diagnostics::WriteReported(std::string_view lines) {
-  if (output_ != nullptr) output_->Flush();
-  errors_.Write(lines);
-  errors_.Flush();
-}
-
 void Diagnostics::ShowPlace(std::string_view text, std::size_t column) {
   if (output_ != nullptr) output_->Flush();
   // A control byte could drive the terminal: it is shown as '?'.

@@ -51,9 +51,6 @@ class Diagnostics {
               std::string_view rest = {});
   // "read error: ..." or "write error: ..." with the system's wording.
   void ReportIoError(const Location& where, std::string_view what, int error);
-  // Diagnostics reported elsewhere, each line whole ("derive: ...\n"), in
-  // their order: a worker's for the lines it answered.
-  void WriteReported(std::string_view lines);
   // The text a located diagnostic points into, and under it a caret at
   // `column` (from 1), for a person at a terminal.
   void ShowPlace(std::string_view text, std::size_t column);

@@ -2,18 +2,17 @@
 
 #include <utility>
 
-#include "memory_stream.h"
-#include "script_line.h"
+#include "answer_output.h"
 #include "stop_signals.h"
 
 namespace derive::console {
 
-LinePipeline::LinePipeline(DerivationPool& pool, std::string_view name, const DerivativeForm& form,
+LinePipeline::LinePipeline(DerivationPool& pool, std::string_view name, const LineForm& form,
                            ByteSink& output, Diagnostics& diagnostics)
     : pool_(pool), name_(name), form_(form), output_(output), diagnostics_(diagnostics) {
   for (Window& window : windows_) {
-    window.task = [this, &window](std::size_t i, Engine& engine, SimplifierWorkspace& workspace) {
-      AnswerLine(window, i, engine, workspace);
+    window.task = [this, &window](std::size_t i, LineScratch& scratch) {
+      Answer(window, i, scratch);
     };
   }
 }
@@ -36,20 +35,9 @@ void LinePipeline::WritePending() {
   while (answering_ != nullptr || !filling_->texts.empty()) Advance();
 }
 
-void LinePipeline::AnswerLine(Window& window, std::size_t i, Engine& engine,
-                              SimplifierWorkspace& workspace) {
-  DerivativeForm form = form_;
-  form.workspace = &workspace;
-  // The answer's strings keep their room from the window's last lines.
-  Answer& answer = window.answers[i];
-  answer.output.clear();
-  answer.diagnostics.clear();
-  StringByteSink output(answer.output);
-  StringByteSink said(answer.diagnostics);
-  Diagnostics diagnostics(said);
-  answer.derived = WriteDerivativeLine(engine, window.texts[i], window.cut[i] != 0,
-                                       Location::FileLine(name_, window.first + i + 1),
-                                       InputUnit::kLine, form, output, diagnostics);
+void LinePipeline::Answer(Window& window, std::size_t i, LineScratch& scratch) {
+  // The answer keeps its room from the window's last lines.
+  AnswerLine(form_, scratch, window.texts[i].View(), window.cut[i] != 0, window.answers[i]);
 }
 
 void LinePipeline::Advance() {
@@ -77,10 +65,9 @@ void LinePipeline::Advance() {
 
 void LinePipeline::Write(const Window& window) {
   for (std::size_t i = 0; i < window.texts.size() && !Stopped(); ++i) {
-    const Answer& answer = window.answers[i];
-    output_.Write(answer.output);
-    if (!answer.diagnostics.empty()) diagnostics_.WriteReported(answer.diagnostics);
-    if (!answer.derived) status_ = ExitStatus::kNoDerivative;
+    const LineAnswer& answer = window.answers[i];
+    WriteAnswer(answer, Location::FileLine(name_, window.first + i + 1), output_, diagnostics_);
+    if (answer.status != 0) status_ = ExitStatus::kNoDerivative;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "derivation_pool.h"
-#include "derivative_form.h"
 #include "derive/expr_string.h"
+#include "derive/pipeline.h"
 #include "diagnostics.h"
 #include "exit_status.h"
 #include "flushing_source.h"
@@ -29,8 +29,8 @@ class LinePipeline final : public PendingOutput {
   // bound the memory whatever the input.
   static constexpr std::size_t kWindowLines = 4096;
 
-  LinePipeline(DerivationPool& pool, std::string_view name, const DerivativeForm& form,
-               ByteSink& output, Diagnostics& diagnostics);
+  LinePipeline(DerivationPool& pool, std::string_view name, const LineForm& form, ByteSink& output,
+               Diagnostics& diagnostics);
   ~LinePipeline() override;
   LinePipeline(const LinePipeline&) = delete;
   LinePipeline& operator=(const LinePipeline&) = delete;
@@ -43,21 +43,15 @@ class LinePipeline final : public PendingOutput {
   [[nodiscard]] ExitStatus Status() const { return status_; }
 
  private:
-  // A line's whole answer, as the line alone would write it.
-  struct Answer {
-    std::string output;
-    std::string diagnostics;  // their lines, located
-    bool derived = false;
-  };
   struct Window {
     std::vector<ExprString> texts;
     std::vector<char> cut;
-    std::vector<Answer> answers;
+    std::vector<LineAnswer> answers;
     std::size_t first = 0;  // the number of the line before its first
     DerivationPool::Task task;
   };
 
-  void AnswerLine(Window& window, std::size_t i, Engine& engine, SimplifierWorkspace& workspace);
+  void Answer(Window& window, std::size_t i, LineScratch& scratch);
   // Waits for the window in flight, hands the filled one to the pool and
   // writes the answers waited for.
   void Advance();
@@ -66,7 +60,7 @@ class LinePipeline final : public PendingOutput {
 
   DerivationPool& pool_;
   std::string_view name_;
-  const DerivativeForm& form_;
+  const LineForm& form_;
   ByteSink& output_;
   Diagnostics& diagnostics_;
 

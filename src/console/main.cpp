@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 
 #include "argument_mode.h"
 #include "batch.h"
@@ -28,34 +27,42 @@ using derive::console::Options;
 constexpr std::size_t kErrorBlockBytes = 1024;
 
 // The one place where the options become the form of what is shown.
-derive::console::DerivativeForm FormOf(const Options& options,
-                                       derive::console::SimplifierWorkspace& workspace) {
-  derive::console::DerivativeForm form{.simplified = options.simplify,
-                                       .latex = options.latex,
-                                       .order = options.order,
-                                       .steps = options.steps,
-                                       .common = options.common,
-                                       .orderVariables = options.orderVariables,
-                                       .at = options.at,
-                                       .atText = options.atText,
-                                       .workspace = &workspace};
-  // The common notation's pi is a number wherever values are shown.
-  if (form.at && options.common) (void)form.at->Set("pi", std::numbers::pi);
+derive::LineForm FormOf(const Options& options) {
+  derive::LineForm form;
+  switch (options.mode) {
+    case Options::Mode::kBatch:
+      form.mode = derive::LineMode::kBatch;
+      break;
+    case Options::Mode::kArguments:
+      form.mode = derive::LineMode::kArguments;
+      break;
+    case Options::Mode::kDialogue:
+      form.mode = derive::LineMode::kDialogue;
+      break;
+  }
+  form.simplified = options.simplify;
+  form.latex = options.latex;
+  form.order = options.order;
+  form.steps = options.steps;
+  form.common = options.common;
+  form.variables = options.orderVariables;
+  form.at = options.at;
+  form.atText = options.atText;
   return form;
 }
 
 // The dialogue: edited lines at a terminal, plain lines otherwise. A person
 // at a terminal gets hints on standard error; a script never does.
-ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
-                       const derive::console::DerivativeForm& form,
+ExitStatus RunDialogue(const Options& options, const derive::LineForm& form,
                        derive::console::ByteSink& output, Diagnostics& diagnostics) {
   // Not even the first prompt: it would be read back as a line.
   if (derive::console::OutputFile::OfStandardOutput().IsOpenOn(STDIN_FILENO)) {
     diagnostics.Report(derive::console::Location::File("-"), derive::console::kInputIsOutput);
     return ExitStatus::kTrouble;
   }
+  derive::LineScratch scratch;
   derive::console::DialogueSettings settings;
-  settings.engine = &engine;
+  settings.scratch = &scratch;
   settings.form = form;
   if (isatty(STDIN_FILENO) != 0) settings.hints = &diagnostics;
   std::unique_ptr<derive::console::LineEditor> editor;
@@ -79,7 +86,6 @@ ExitStatus RunDialogue(derive::Engine& engine, const Options& options,
 
 ExitStatus Run(const Options& options, derive::console::ByteSink& output,
                Diagnostics& diagnostics) {
-  derive::Engine engine;
   switch (options.action) {
     case Options::Action::kUsageError:
       return ExitStatus::kTrouble;  // told in main
@@ -92,11 +98,12 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Action::kRun:
       break;
   }
-  derive::console::SimplifierWorkspace workspace;
-  const derive::console::DerivativeForm form = FormOf(options, workspace);
+  const derive::LineForm form = FormOf(options);
   switch (options.mode) {
-    case Options::Mode::kArguments:
-      return derive::console::DeriveArguments(engine, options.operands, form, output, diagnostics);
+    case Options::Mode::kArguments: {
+      derive::LineScratch scratch;
+      return derive::console::DeriveArguments(scratch, options.operands, form, output, diagnostics);
+    }
     case Options::Mode::kBatch: {
       derive::console::DerivationPool pool(options.jobs);
       return derive::console::RunBatchFiles(pool, options.operands, form, output, diagnostics);
@@ -104,7 +111,7 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
     case Options::Mode::kDialogue:
       break;
   }
-  return RunDialogue(engine, options, form, output, diagnostics);
+  return RunDialogue(options, form, output, diagnostics);
 }
 
 }  // namespace

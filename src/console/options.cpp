@@ -72,30 +72,20 @@ std::optional<double> FiniteNumberIn(std::string_view text) {
   return value;
 }
 
-// A letter as a name that lasts as long as the program: a point keeps
-// views of its names.
-std::string_view LetterName(char letter) {
-  static constexpr std::string_view kLetters =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const std::size_t at = kLetters.find(letter);
-  return at == std::string_view::npos ? std::string_view() : kLetters.substr(at, 1);
-}
-
 // --at: a number for the variable, or a value for each of some letters
 // ("x=0.7,y=0.5,a=2"), every variable among them; e has its own. What is
 // wrong, or nothing.
 std::optional<std::string> ReadPoint(std::string_view text, std::string_view variables,
-                                     std::optional<simplify::Point>& point) {
+                                     std::vector<LetterValue>& point) {
   if (const std::optional<double> value = FiniteNumberIn(text)) {
     if (variables.find_first_not_of(variables.front()) != std::string_view::npos) {
       return "a value for each variable, such as x=0.7,y=0.5";
     }
-    point.emplace();
-    (void)point->Set(LetterName(variables.front()), *value);
+    point = {{variables.front(), *value}};
     return std::nullopt;
   }
   std::string given;
-  simplify::Point read;
+  std::vector<LetterValue> read;
   for (bool more = true; more;) {
     const std::size_t comma = text.find(',');
     const std::string_view assignment = text.substr(0, comma);
@@ -109,7 +99,8 @@ std::optional<std::string> ReadPoint(std::string_view text, std::string_view var
     if (letter == 'e') return "e is Euler's number";
     if (given.find(letter) != std::string::npos) return "a letter given twice";
     const std::optional<double> value = FiniteNumberIn(assignment.substr(2));
-    if (!value || !read.Set(LetterName(letter), *value)) return "a value that is no number";
+    if (!value) return "a value that is no number";
+    read.push_back({letter, *value});
     given += letter;
   }
   for (const char variable : variables) {
@@ -117,7 +108,7 @@ std::optional<std::string> ReadPoint(std::string_view text, std::string_view var
       return std::string("no value for ") + variable;
     }
   }
-  point = read;
+  point = std::move(read);
   return std::nullopt;
 }
 

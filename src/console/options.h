@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluate.h"
+#include "derive/pipeline.h"
 
 namespace derive::console {
 
@@ -32,7 +32,7 @@ struct Options {
   std::string orderVariables;
   // --at: the point where values are shown (x=2 for "--at 2"; "--at
   // x=0.7,a=2" gives letters values too), and the point as written
-  std::optional<simplify::Point> at;
+  std::vector<LetterValue> at;
   std::string_view atText;
   // Threads, each with its own engine, that derive batch lines (-j); 0 asks
   // for one per core.

@@ -267,9 +267,9 @@ TEST(NoAllocationConsole, CyclesAfterSetUp) {
     CountingSource source(input, maxRead);
     FixedSink sink(std::size_t{256} * 1024);
     // The engine takes its pool when it is made, before the loop starts.
-    Engine engine;
+    LineScratch scratch;
     console::DialogueSettings settings;
-    settings.engine = &engine;
+    settings.scratch = &scratch;
     const Counts before = Now();
     EXPECT_EQ(console::RunDerivationLoop(source, sink, settings), 0);
     const Counts after = Now();

@@ -115,14 +115,19 @@ TEST(Options, SimplifyAndOrder) {
 
 // --at: a number for x, or letters with values; what is wrong is named.
 TEST(Options, PointsGiveLettersValues) {
-  EXPECT_EQ(Parse({"--at", "-0.5"}).at->ValueOf("x"), -0.5);
-  EXPECT_EQ(Parse({"--at=1e-3"}).at->ValueOf("x"), 1e-3);
-  const Options several = Parse({"--at", "x=0.7,y=0.5,A=2"});
-  ASSERT_TRUE(several.at);
-  EXPECT_EQ(several.at->ValueOf("x"), 0.7);
-  EXPECT_EQ(several.at->ValueOf("y"), 0.5);
-  EXPECT_EQ(several.at->ValueOf("A"), 2);
-  EXPECT_EQ(several.at->ValueOf("a"), std::nullopt);
+  // The letters given, in their order, with their values.
+  const auto valuesOf = [](const Options& options) {
+    std::vector<std::pair<char, double>> values;
+    for (const derive::LetterValue& given : options.at)
+      values.emplace_back(given.letter, given.value);
+    return values;
+  };
+  using Values = std::vector<std::pair<char, double>>;
+  EXPECT_EQ(valuesOf(Parse({"--at", "-0.5"})), (Values{{'x', -0.5}}));
+  EXPECT_EQ(valuesOf(Parse({"--at=1e-3"})), (Values{{'x', 1e-3}}));
+  EXPECT_EQ(valuesOf(Parse({"--at", "x=0.7,y=0.5,A=2"})),
+            (Values{{'x', 0.7}, {'y', 0.5}, {'A', 2}}));
+  EXPECT_EQ(valuesOf(Parse({"-v", "y", "--at", "3"})), (Values{{'y', 3}}));
   const std::pair<const char*, const char*> kWrong[] = {
       {"1/2", "a number, or letters with values such as x=0.7,a=2"},
       {"inf", "a number, or letters with values such as x=0.7,a=2"},

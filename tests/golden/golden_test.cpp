@@ -1,6 +1,7 @@
 // The golden records against the engine as it is now: for every input and
 // budget recorded, the same derivative byte for byte, or the same failure
-// for the same reason.
+// for the same reason; and the same through the per-line pipeline, in
+// every mode of the program.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "derive/observer.h"
+#include "derive/pipeline.h"
 #include "entry/engine_state.h"
 #include "golden_outcome.h"
 #include "golden_record.h"
+#include "notation/derive_syntax.h"
 
 namespace derive::golden {
 namespace {
@@ -181,6 +184,82 @@ TEST(GoldenRecords, TheEngineGivesEveryRecordedOutcomeWhenObserved) {
   CountingObserver observer;
   ExpectEveryRecordedOutcome(&observer);
   EXPECT_TRUE(observer.Balanced()) << "every piece begun is ended";
+}
+
+// What the program would print for a record's input, from its recorded
+// outcome: the dialogue echoes the line and writes the derivative after
+// it, or "ERROR"; a script writes the derivative alone on a line, or an
+// empty line, and says why. Scripts check the syntax first; and a
+// derivative with a piece that no rule knows is not written either, which
+// the outcome does not tell, so a script may say so instead.
+std::string ScriptMismatch(const Record& r, const LineAnswer& answer) {
+  const std::string_view kind = OutcomeKind(r.outcome);
+  const bool derived = kind == "=";
+  const std::string text = derived ? *Unescape(std::string_view(r.outcome).substr(1)) : "";
+  const std::string said = answer.diagnostics.empty() ? "" : answer.diagnostics.back().message;
+  if (answer.status == 0) {
+    if (!derived || text.empty()) return "a derivative where the record has none";
+    if (answer.output != text + "\n") return "the derivative is not the recorded one";
+    return notation::CheckSyntax(r.input) ? "a derivative of a line with a syntax error" : "";
+  }
+  if (answer.output != "\n") return "no derivative, but a line that is not empty";
+  if (said.empty()) return "no derivative, and no reason said";
+  if (notation::CheckSyntax(r.input))
+    return answer.diagnostics.back().column > 0 ? "" : "no column";
+  if (!derived)
+    return said.find(kind == "!length"  ? "longer"
+                     : kind == "!empty" ? "empty"
+                                        : "deep") != std::string::npos
+               ? ""
+               : "the failure is said in other words: " + said;
+  return said.starts_with("no rule for") || said == "derivative is empty"
+             ? ""
+             : "a derivative left out for no reason: " + said;
+}
+
+std::string DialogueExpected(const Record& r) {
+  if (OutcomeKind(r.outcome) != "=") return "ERROR\r\n";
+  const std::string text = *Unescape(std::string_view(r.outcome).substr(1));
+  std::string expected = "f(x) = " + r.input + "\r\n";
+  if (!text.empty()) expected += "f'(x) = " + text + "\r\n";
+  return expected;
+}
+
+TEST(GoldenRecords, ThePipelineWritesEveryRecordedOutcomeInEveryMode) {
+  constexpr int kReported = 20;
+  const Golden& golden = TheGolden();
+  ASSERT_FALSE(golden.records.empty()) << "no records in " << DERIVE_GOLDEN_FILE;
+  LineForm batch;
+  LineForm arguments;
+  arguments.mode = LineMode::kArguments;
+  LineForm dialogue;
+  dialogue.mode = LineMode::kDialogue;
+  LineScratch scratch;
+  LineAnswer answer;
+  LineAnswer argument;
+  LineAnswer typed;
+  long checked = 0;
+  long mismatches = 0;
+  for (const Record& r : golden.records) {
+    // The pipeline derives on an engine with its whole budget.
+    if (r.setting.freeBlocks >= 0 || r.setting.reservedStack > 0) continue;
+    ++checked;
+    AnswerLine(batch, scratch, r.input, false, answer);
+    AnswerLine(arguments, scratch, r.input, false, argument);
+    AnswerLine(dialogue, scratch, r.input, false, typed);
+    std::string wrong = ScriptMismatch(r, answer);
+    if (wrong.empty() && (argument.output != answer.output || argument.status != answer.status)) {
+      wrong = "an argument is answered otherwise than a line";
+    }
+    if (wrong.empty() && typed.output != DialogueExpected(r)) wrong = "the dialogue's lines differ";
+    if (wrong.empty()) continue;
+    if (++mismatches > kReported) continue;
+    ADD_FAILURE() << "golden.tsv line " << r.line << ": '" << Escape(r.input) << "': " << wrong
+                  << "\n  recorded: " << r.outcome << "\n  batch:    '" << Escape(answer.output)
+                  << "'\n  dialogue: '" << Escape(typed.output) << "'";
+  }
+  EXPECT_GE(checked, 60000);
+  EXPECT_EQ(mismatches, 0) << "of " << checked << " records";
 }
 
 }  // namespace

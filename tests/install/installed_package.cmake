@@ -5,7 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/fresh_install.cmake)
 set(consumer_build ${WORK_DIR}/consumer)
 
 foreach(file bin/derive include/derive/derive.h include/derive/expr_string.h
-    include/derive/observer.h)
+    include/derive/observer.h include/derive/pipeline.h)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the installed tree lacks ${file}")
   endif()

@@ -5,7 +5,7 @@
 
 #include "notation/suggestion.h"
 
-namespace derive::console {
+namespace derive::pipeline {
 
 namespace {
 
@@ -25,6 +25,10 @@ std::string_view FailureMessage(FailureCause cause, InputUnit unit) {
   return {};
 }
 
+void Say(Said& said, std::string message, std::size_t column = 0) {
+  said.push_back({column, std::move(message)});
+}
+
 }  // namespace
 
 bool ParenthesesBalance(std::string_view text) {
@@ -36,39 +40,37 @@ bool ParenthesesBalance(std::string_view text) {
   return depth == 0;
 }
 
-void ReportCut(Diagnostics& diagnostics, const Location& where, InputUnit unit) {
-  diagnostics.Report(where, unit == InputUnit::kLine ? "warning: line" : "warning: expression",
-                     " cut to 255 characters");
+void ReportCut(Said& said, InputUnit unit) {
+  Say(said, unit == InputUnit::kLine ? "warning: line cut to 255 characters"
+                                     : "warning: expression cut to 255 characters");
 }
 
-void ReportUnread(Diagnostics& diagnostics, const Location& where,
-                  const std::optional<notation::SyntaxError>& fault, std::string_view refusal) {
+void ReportUnread(Said& said, const std::optional<notation::SyntaxError>& fault,
+                  std::string_view refusal) {
   if (fault) {
-    diagnostics.Report(where.AtColumn(static_cast<std::size_t>(fault->column)), fault->message);
+    Say(said, fault->message, static_cast<std::size_t>(fault->column));
     return;
   }
-  diagnostics.Report(where, refusal);
+  Say(said, std::string(refusal));
 }
 
-bool ReportExpression(Diagnostics& diagnostics, const Location& where, InputUnit unit,
-                      const ExprString& expression, bool cut, const Derivation& derivation,
-                      const notation::VariableSwap& swap, bool common) {
-  if (cut) ReportCut(diagnostics, where, unit);
-  if (!ParenthesesBalance(expression.View())) {
-    diagnostics.Report(where, "warning: unbalanced parentheses");
-  }
+bool ReportExpression(Said& said, InputUnit unit, const ExprString& expression, bool cut,
+                      const Derivation& derivation, const notation::VariableSwap& swap,
+                      bool common) {
+  if (cut) ReportCut(said, unit);
+  if (!ParenthesesBalance(expression.View())) Say(said, "warning: unbalanced parentheses");
   if (derivation.failed) {
-    diagnostics.Report(where, FailureMessage(derivation.cause, unit));
+    Say(said, std::string(FailureMessage(derivation.cause, unit)));
   } else if (derivation.noRule) {
     const std::string piece =
         swap.variable == 'x' ? std::string(derivation.unknownPiece.View())
                              : notation::FromEngineVariable(derivation.unknownPiece.View(), swap);
     const std::optional<std::string> hint = common ? std::nullopt : notation::SuggestionFor(piece);
-    diagnostics.Report(where, "no rule for '" + piece + "'", hint ? "; " : "", hint ? *hint : "");
+    Say(said, "no rule for '" + piece + "'" + (hint ? "; " + *hint : std::string()));
   } else if (derivation.text.Empty()) {
-    diagnostics.Report(where, "derivative is empty");
+    Say(said, "derivative is empty");
   }
   return HasDerivative(derivation);
 }
 
-}  // namespace derive::console
+}  // namespace derive::pipeline

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "derivative_form.h"
+#include "derive/pipeline.h"
 #include "notation/syntax_error.h"
 #include "notation/variable_swap.h"
 
-namespace derive::console {
+namespace derive::pipeline {
 
 // A line made ready for the engine: in derive's own language (the common
 // notation translated with -c), with the order's variable as x (-v).
@@ -29,7 +29,7 @@ class EngineInput {
   // `line` as the form reads it; a syntax error is looked for only when
   // `checkSyntax` (the common notation is always checked, as it is read).
   // The line must outlive the input.
-  static EngineInput Read(std::string_view line, const DerivativeForm& form, bool checkSyntax);
+  static EngineInput Read(std::string_view line, const LineForm& form, bool checkSyntax);
   // A text in people's letters, for an order by `variable`.
   static EngineInput ForVariable(std::string_view people, char variable);
 
@@ -76,4 +76,4 @@ class PeopleText {
 [[nodiscard]] EngineInput NextOrderInput(const std::string& nextText,
                                          const notation::VariableSwap& swap, char variable);
 
-}  // namespace derive::console
+}  // namespace derive::pipeline

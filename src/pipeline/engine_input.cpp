@@ -1,11 +1,12 @@
 #include "engine_input.h"
 
+#include "derivative_text.h"
 #include "notation/common_notation.h"
 #include "notation/derive_syntax.h"
 
-namespace derive::console {
+namespace derive::pipeline {
 
-EngineInput EngineInput::Read(std::string_view line, const DerivativeForm& form, bool checkSyntax) {
+EngineInput EngineInput::Read(std::string_view line, const LineForm& form, bool checkSyntax) {
   EngineInput input;
   input.line_ = line;
   if (form.common) {
@@ -68,4 +69,4 @@ EngineInput NextOrderInput(const std::string& nextText, const notation::Variable
   return other;
 }
 
-}  // namespace derive::console
+}  // namespace derive::pipeline

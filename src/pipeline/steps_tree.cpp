@@ -1,9 +1,10 @@
 #include "steps_tree.h"
 
 #include "engine_input.h"
+#include "line_scratch_parts.h"
 #include "simplify.h"
 
-namespace derive::console {
+namespace derive::pipeline {
 
 void StepTree::BeginPiece(std::string_view piece) {
   const std::size_t index = nodes_.size();
@@ -250,14 +251,14 @@ std::string PieceLine(const std::vector<Node>& nodes, const Node& node, char var
 
 class TreeWriter {
  public:
-  TreeWriter(ByteSink& output, const std::vector<Node>& nodes, std::string_view lineEnd,
+  TreeWriter(std::string& output, const std::vector<Node>& nodes, std::string_view lineEnd,
              char variable)
       : output_(output), nodes_(nodes), lineEnd_(lineEnd), variable_(variable) {}
 
   void Line(std::size_t depth, std::string_view text) {
-    output_.Write(std::string(2 * depth, ' '));
-    output_.Write(text);
-    output_.Write(lineEnd_);
+    output_.append(2 * depth, ' ');
+    output_ += text;
+    output_ += lineEnd_;
   }
 
   // A node's line at `depth`, its rule one deeper, its pieces two deeper.
@@ -271,7 +272,7 @@ class TreeWriter {
   }
 
  private:
-  ByteSink& output_;
+  std::string& output_;
   const std::vector<Node>& nodes_;
   std::string_view lineEnd_;
   char variable_;
@@ -279,7 +280,7 @@ class TreeWriter {
 
 }  // namespace
 
-void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view lineEnd,
+void WriteStepTree(std::string& output, const StepTree& tree, std::string_view lineEnd,
                    const std::optional<std::string>& simplified) {
   const std::vector<Node>& nodes = tree.Nodes();
   if (nodes.empty()) return;
@@ -291,10 +292,10 @@ void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view line
   TreeWriter(output, nodes, lineEnd, tree.Variable()).Write(0, 0, note);
 }
 
-void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool simplify,
-                std::string_view lineEnd, const notation::VariableSwap& swap) {
+void WriteSteps(std::string& output, LineScratch::Parts& scratch, std::string_view text,
+                bool simplify, std::string_view lineEnd, const notation::VariableSwap& swap) {
   StepTree tree;
-  const Derivation derivation = engine.Derive(text, tree);
+  const Derivation derivation = scratch.engine.Derive(text, tree);
   if (tree.Nodes().empty()) {
     // Failed before any piece: the empty text, or one too long to derive.
     if (derivation.cause != FailureCause::kLength) return;
@@ -302,12 +303,13 @@ void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool si
     line += swap.variable;
     line.append(" ").append(ForPeople(text, swap));
     line.append(": no derivative, the text passes 255 characters");
-    output.Write(line);
-    output.Write(lineEnd);
+    output += line;
+    output += lineEnd;
     return;
   }
   std::optional<std::string> simplified;
-  if (simplify && !derivation.failed) simplified = simplify::Simplified(derivation.text.View());
+  if (simplify && !derivation.failed)
+    simplified = simplify::Simplified(scratch.arena, derivation.text.View());
   if (simplified) *simplified = ForPeople(*simplified, swap);
   tree.ToPeople(swap);
   WriteStepTree(output, tree, lineEnd, simplified);
@@ -326,4 +328,4 @@ void StepTree::ToPeople(const notation::VariableSwap& swap) {
   }
 }
 
-}  // namespace derive::console
+}  // namespace derive::pipeline

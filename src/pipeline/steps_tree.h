@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_stream.h"
 #include "derive/derive.h"
 #include "derive/observer.h"
+#include "derive/pipeline.h"
 #include "notation/variable_swap.h"
 
-namespace derive::console {
+namespace derive::pipeline {
 
 // --steps: what an engine tells of one derivation, kept as a tree of the
 // pieces it derived, each with the rule it took, and written as indented
@@ -64,13 +64,13 @@ class StepTree final : public DerivationObserver {
 // The lines of the tree, each ended by `lineEnd`. `simplified`: the
 // simplified form of the whole derivative, added to the first line when it
 // differs.
-void WriteStepTree(ByteSink& output, const StepTree& tree, std::string_view lineEnd,
+void WriteStepTree(std::string& output, const StepTree& tree, std::string_view lineEnd,
                    const std::optional<std::string>& simplified = std::nullopt);
 
-// Derives `text` once more on `engine` with a StepTree listening, and writes the tree in the
-// letters of the line (`swap`). A text that
-// has no piece to derive writes nothing, or one line when it is too long.
-void WriteSteps(ByteSink& output, Engine& engine, std::string_view text, bool simplify,
-                std::string_view lineEnd, const notation::VariableSwap& swap = {});
+// Derives `text` once more on the scratch's engine with a StepTree listening, and writes the tree
+// in the letters of the line (`swap`). A text that has no piece to derive writes nothing, or one
+// line when it is too long.
+void WriteSteps(std::string& output, LineScratch::Parts& scratch, std::string_view text,
+                bool simplify, std::string_view lineEnd, const notation::VariableSwap& swap = {});
 
-}  // namespace derive::console
+}  // namespace derive::pipeline
