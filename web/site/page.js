@@ -2,7 +2,7 @@
 // point or the answer updates the rendered input, the derivative, the
 // steps, the plot, the check and the link at once, from the WebAssembly
 // module. For tests and scripts the result carries the derivative's text in
-// data-derivative, the check its verdict in data-verdict, and the body the
+// data-derivative (and its simplified form in data-simplified), the check its verdict in data-verdict, and the body the
 // time of the last update from its key in data-key-to-result-ms.
 "use strict";
 
@@ -81,6 +81,7 @@ function UpdateFunction() {
     shown.latex = FirstLine(session.answer(line, { ...form, simplified: true, latex: true }).output);
   }
   $("result").dataset.derivative = shown.text;
+  $("result").dataset.simplified = shown.simplified;
   const plainTex = derived ? Latex(shown.text, false) : null;
   if (derived) {
     Render($("derivative-plain"), `${TexName(form.order)}(x) = ${plainTex ?? "\\text{?}"}`, shown.text);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "check/answer_check.h"
-#include "derive/derive.h"
+#include "derive/pipeline.h"
 #include "notation/notation.h"
 #include "reader.h"
 #include "regroup.h"
@@ -81,47 +81,31 @@ void TypesetPi(std::string& latex) {
 class Session {
  public:
   // The line's answer as `derive -b` with these options writes it: the
-  // output (the derivative, or an empty line), the diagnostics, and whether
-  // it derived.
-  // `form`: {order, simplified, latex, steps, common}, as the options
-  // -n, -s, --latex, --steps and -c.
+  // output (the derivative and its steps, or an empty line), the
+  // diagnostics, and whether it derived. `form`: {order, simplified,
+  // latex, steps, common, at, atText}, as the options -n, -s, --latex,
+  // --steps, -c and --at (x's value, and the point as the values name it).
   val Answer(const std::string& line, const val& form) {
-    const int order = Flag(form, "order") ? form["order"].as<int>() : 1;
-    const bool simplified = Flag(form, "simplified");
-    const bool latex = Flag(form, "latex");
-    const bool common = Flag(form, "common");
-    val answer = val::object();
+    LineForm lineForm;
+    lineForm.order = form.hasOwnProperty("order") ? form["order"].as<int>() : 1;
+    lineForm.simplified = Flag(form, "simplified");
+    lineForm.latex = Flag(form, "latex");
+    lineForm.steps = Flag(form, "steps");
+    lineForm.common = Flag(form, "common");
+    if (form.hasOwnProperty("at")) {
+      lineForm.at.push_back({.letter = 'x', .value = form["at"].as<double>()});
+      lineForm.atText = form["atText"].as<std::string>();
+    }
+    AnswerLine(lineForm, scratch_, line, false, answer_);
     val diagnostics = val::array();
-    const val read = Read(line, common);
-    const bool derivable = !read.hasOwnProperty("error") && !line.empty();
-    if (read.hasOwnProperty("error")) diagnostics.call<void>("push", read["error"]);
-    std::string text = read["text"].as<std::string>();
-    bool derived = derivable;
-    for (int k = 1; k <= order && derived; ++k) {
-      const Derivation derivation = engine_.Derive(text);
-      derived = !derivation.failed && !derivation.noRule && !derivation.text.Empty();
-      text = std::string(derivation.text.View());
-      if (derivation.noRule) {
-        diagnostics.call<void>(
-            "push",
-            Diagnostic(0, "no rule for '" + std::string(derivation.unknownPiece.View()) + "'"));
-      }
-      if (derived && k < order) {
-        text = simplified ? simplify::Simplified(arena_, text).value_or(text)
-                          : simplify::GroupQuotientsAsPeopleDo(text);
-      }
+    for (const LineDiagnostic& said : answer_.diagnostics) {
+      diagnostics.call<void>("push", Diagnostic(static_cast<int>(said.column), said.message));
     }
-    std::string output;
-    if (derived) {
-      const std::optional<std::string> shown =
-          latex ? simplify::AsLatex(arena_, text, simplified)
-                : (simplified ? simplify::Simplified(arena_, text) : std::optional(text));
-      output = shown.value_or(text);
-    }
-    answer.set("output", output + "\n");
-    answer.set("derived", derived);
-    answer.set("diagnostics", diagnostics);
-    return answer;
+    val out = val::object();
+    out.set("output", answer_.output);
+    out.set("derived", answer_.status == 0);
+    out.set("diagnostics", diagnostics);
+    return out;
   }
 
   // The line in derive's language, or its first fault.
@@ -191,7 +175,8 @@ class Session {
   }
 
  private:
-  Engine engine_;
+  LineScratch scratch_;
+  LineAnswer answer_;
   simplify::Arena arena_;
 };
 
