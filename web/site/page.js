@@ -1,9 +1,12 @@
 // The page: every change of the function, the order, the notation, the
-// point or the answer updates the rendered input, the derivative, the
-// steps, the plot, the check and the link at once, from the WebAssembly
-// module. For tests and scripts the result carries the derivative's text in
-// data-derivative (and its simplified form in data-simplified), the check its verdict in data-verdict, and the body the
-// time of the last update from its key in data-key-to-result-ms.
+// point or the answer updates the rendered input, the derivative, the plot,
+// the check and the link at once, from the WebAssembly module, and the
+// steps right after. For tests and scripts the result carries the
+// derivative's text in data-derivative (its simplified form in
+// data-simplified), the check its verdict in data-verdict, and the body the
+// times from the last key to its result and to its steps shown, in
+// data-key-to-result-ms and data-key-to-steps-ms; the steps are
+// data-pending until they are shown.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -13,16 +16,32 @@ let session = null;
 let plot = null;
 let lastFunction = null;  // what the plot was last fitted to
 let shown = { text: "", latex: "", simplified: "" };
+let pendingSteps = null;  // the lines of the steps not yet shown
 
+// Typesets `tex` into `element`, unless it shows that already: typing in one
+// field leaves the others' formulas as they were.
 function Render(element, tex, fallback) {
+  const key = tex ?? "\u0000" + fallback;
+  if (element.dataset.tex === key && element.firstChild) return;
+  element.dataset.tex = key;
   if (tex === null || tex === undefined) {
     element.replaceChildren();
+    element.removeAttribute("aria-label");
     const code = document.createElement("code");
     code.textContent = fallback;
     element.append(code);
     return;
   }
-  katex.render(tex, element, { throwOnError: false, displayMode: true });
+  // HTML alone, half the elements of HTML with MathML to lay out at each
+  // key; readers of the screen get the text instead.
+  katex.render(tex, element, { throwOnError: false, displayMode: true, output: "html" });
+  element.setAttribute("aria-label", fallback);
+}
+
+function Clear(element) {
+  element.replaceChildren();
+  element.removeAttribute("aria-label");
+  delete element.dataset.tex;
 }
 
 // The line with its fault marked at its column, and the message.
@@ -65,9 +84,9 @@ function UpdateFunction() {
   ShowFault($("expression-fault"), line, fault);
   const rendered = $("expression-rendered");
   if (fault || line.trim() === "") {
-    rendered.replaceChildren();
+    Clear(rendered);
   } else {
-    Render(rendered, "f(x) = " + (Latex(read.text, true) ?? "\\text{?}"), line);
+    Render(rendered, "f(x) = " + (Latex(read.text, true) ?? "\\text{?}"), `f(x) = ${line}`);
   }
   const name = ORDER_NAMES[form.order];
   $("answer-order").textContent = `${name}(x)`;
@@ -84,18 +103,23 @@ function UpdateFunction() {
   $("result").dataset.simplified = shown.simplified;
   const plainTex = derived ? Latex(shown.text, false) : null;
   if (derived) {
-    Render($("derivative-plain"), `${TexName(form.order)}(x) = ${plainTex ?? "\\text{?}"}`, shown.text);
-    Render($("derivative-simplified"), `\\phantom{${TexName(form.order)}(x)} = ${shown.latex}`, shown.simplified);
+    Render($("derivative-plain"), `${TexName(form.order)}(x) = ${plainTex ?? "\\text{?}"}`,
+      `${name}(x) = ${shown.text}`);
+    Render($("derivative-simplified"), `\\phantom{${TexName(form.order)}(x)} = ${shown.latex}`,
+      `= ${shown.simplified}, simplified`);
   } else {
-    $("derivative-plain").replaceChildren();
-    $("derivative-simplified").replaceChildren();
+    Clear($("derivative-plain"));
+    Clear($("derivative-simplified"));
   }
   const notes = plain.diagnostics.filter((d) => !fault || d.message !== fault.message).map((d) => d.message);
   $("result-note").textContent = derived ? notes.join("; ") :
     (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
   $("copy-text").disabled = !derived;
   $("copy-latex").disabled = !derived;
-  RenderSteps($("steps"), ParseSteps(lines.slice(1).filter((l) => l !== "")), Latex);
+  // The steps after the result is shown: the tree is the slowest to typeset,
+  // and only the last of several keys in a row needs it.
+  pendingSteps = lines.slice(1).filter((l) => l !== "");
+  $("steps").dataset.pending = "true";
   UpdatePlot(line, read, derived);
 }
 
@@ -150,20 +174,20 @@ function UpdateCheck() {
   const answer = $("answer").value;
   const verdict = $("verdict");
   const rendered = $("answer-rendered");
-  rendered.replaceChildren();
   if (answer.trim() === "" || shown.text === "") {
+    Clear(rendered);
     verdict.dataset.verdict = "";
     verdict.textContent = answer.trim() === "" ? "" : "There is no derivative to check against.";
     return;
   }
   const read = session.read(answer, Form().common);
   if (read.error) {
+    Clear(rendered);
     verdict.dataset.verdict = "unreadable";
     verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
     return;
   }
-  const tex = Latex(read.text, true);
-  if (tex !== null) Render(rendered, tex, read.text);
+  Render(rendered, Latex(read.text, true), read.text);
   const check = session.check(shown.text, read.text);
   verdict.dataset.verdict = check.verdict;
   verdict.textContent = {
@@ -187,14 +211,26 @@ function UpdateLink() {
   history.replaceState(null, "", query);
 }
 
+// The layout is forced before a time is taken, so that it counts.
+function Since(event) {
+  void document.body.offsetHeight;
+  return (performance.now() - event.timeStamp).toFixed(3);
+}
+
 function Update(event) {
   if (!session) return;
   UpdateFunction();
   UpdateCheck();
   UpdateLink();
-  if (event && event.timeStamp) {
-    document.body.dataset.keyToResultMs = (performance.now() - event.timeStamp).toFixed(3);
-  }
+  const timed = event && event.timeStamp;
+  if (timed) document.body.dataset.keyToResultMs = Since(event);
+  setTimeout(() => {
+    if (pendingSteps === null) return;
+    RenderSteps($("steps"), ParseSteps(pendingSteps), Latex);
+    pendingSteps = null;
+    delete $("steps").dataset.pending;
+    if (timed) document.body.dataset.keyToStepsMs = Since(event);
+  }, 0);
 }
 
 function ReadLink() {
@@ -228,14 +264,24 @@ function Start(module) {
   $("zoom-reset").addEventListener("click", () => { plot.fit(); plot.draw(); });
   $("steps-open").addEventListener("click", () => SetSteps(true));
   $("steps-close").addEventListener("click", () => SetSteps(false));
-  window.addEventListener("resize", () => plot.draw());
-  matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => plot.draw());
   Update();
   document.body.dataset.ready = "true";
 }
 
+// Opening makes each node's pieces, which are then opened in turn.
 function SetSteps(open) {
-  for (const details of $("steps").querySelectorAll("details")) details.open = open;
+  const container = $("steps");
+  if (!open) {
+    for (const details of container.querySelectorAll("details")) details.open = false;
+    return;
+  }
+  for (let closed = container.querySelectorAll("details:not([open])"); closed.length > 0;
+    closed = container.querySelectorAll("details:not([open])")) {
+    for (const details of closed) {
+      details.open = true;
+      details.dispatchEvent(new Event("toggle"));
+    }
+  }
 }
 
 ReadLink();

@@ -11,7 +11,17 @@ class Plot {
     this.curves = [];  // {name, colour, values(from, to, count) -> Float64Array}
     this.marked = null;  // {x, y, slope}
     this.view = { x0: -5, x1: 5, y0: -3, y1: 3 };
+    this.size = null;
+    this.colours = {};
+    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
+      this.colours = {};
+      this.draw();
+    });
     this.listen();
+    new ResizeObserver(() => {
+      this.measure();
+      this.draw();
+    }).observe(canvas);
   }
 
   // Curves to draw; a new function resets the view to fit it.
@@ -108,15 +118,30 @@ class Plot {
     });
   }
 
+  // The colours of the scheme, read once for each scheme: reading them at
+  // each drawing would force the style of the whole page.
   colour(name) {
-    return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+    if (!(name in this.colours)) {
+      this.colours[name] = getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+    }
+    return this.colours[name];
+  }
+
+  // The canvas's size in device pixels, read when it changes rather than at
+  // each drawing, which would force the page's layout.
+  measure() {
+    const ratio = window.devicePixelRatio || 1;
+    this.size = {
+      ratio,
+      width: Math.max(1, Math.round(this.canvas.clientWidth * ratio)),
+      height: Math.max(1, Math.round(this.canvas.clientHeight * ratio)),
+    };
   }
 
   draw() {
     const c = this.canvas;
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(c.clientWidth * ratio)) || c.width;
-    const height = Math.max(1, Math.round(c.clientHeight * ratio)) || c.height;
+    if (!this.size) this.measure();
+    const { ratio, width, height } = this.size;
     if (c.width !== width || c.height !== height) {
       c.width = width;
       c.height = height;
@@ -137,7 +162,8 @@ class Plot {
   }
 
   drawCurve(g, curve, width, height, px, py) {
-    const count = Math.min(2000, Math.max(2, Math.round(width)));
+    // A point every two device pixels draws as smooth a line as one at each.
+    const count = Math.min(1000, Math.max(2, Math.round(width / 2)));
     const v = this.view;
     const ys = curve.values(v.x0, v.x1, count);
     const span = v.y1 - v.y0;
@@ -164,25 +190,39 @@ class Plot {
     return drawn;
   }
 
+  // The grid in two strokes, the axes and the rest, then the labels.
   drawGrid(g, width, height, px, py, ratio) {
     const v = this.view;
-    g.lineWidth = 1 * ratio;
-    g.font = `${12 * ratio}px system-ui, sans-serif`;
-    g.fillStyle = this.colour("--muted");
+    const grid = new Path2D();
+    const axes = new Path2D();
+    const labels = [];
+    const room = 14 * ratio;  // no label that the edge would cut
     for (const [low, high, vertical] of [[v.x0, v.x1, true], [v.y0, v.y1, false]]) {
       const step = NiceStep((high - low) / 8);
       for (let t = Math.ceil(low / step) * step; t <= high; t += step) {
         const at = vertical ? px(t) : py(t);
         const zero = Math.abs(t) < step / 2;
-        g.strokeStyle = this.colour(zero ? "--axis" : "--grid");
-        g.beginPath();
-        if (vertical) { g.moveTo(at, 0); g.lineTo(at, height); } else { g.moveTo(0, at); g.lineTo(width, at); }
-        g.stroke();
+        const path = zero ? axes : grid;
+        if (vertical) {
+          path.moveTo(at, 0);
+          path.lineTo(at, height);
+        } else {
+          path.moveTo(0, at);
+          path.lineTo(width, at);
+        }
         const label = zero ? "0" : Number(t.toPrecision(6)).toString();
-        if (vertical) g.fillText(label, at + 3 * ratio, height - 4 * ratio);
-        else g.fillText(label, 3 * ratio, at - 3 * ratio);
+        if (vertical && at < width - room * 2) labels.push([label, at + 3 * ratio, height - 4 * ratio]);
+        if (!vertical && at > room) labels.push([label, 3 * ratio, at - 3 * ratio]);
       }
     }
+    g.lineWidth = 1 * ratio;
+    g.strokeStyle = this.colour("--grid");
+    g.stroke(grid);
+    g.strokeStyle = this.colour("--axis");
+    g.stroke(axes);
+    g.font = `${12 * ratio}px system-ui, sans-serif`;
+    g.fillStyle = this.colour("--muted");
+    for (const [label, x, y] of labels) g.fillText(label, x, y);
   }
 
   drawMarked(g, px, py, ratio) {

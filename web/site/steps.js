@@ -1,4 +1,5 @@
-// The steps that `derive --steps` writes, as a tree that opens and closes:
+// The steps that `derive --steps` writes, as a tree that opens and closes
+// (the first level open at first):
 // each "d/dx piece = derivative" line is a node, rendered; the line of words
 // under it (the rule it took) stays in the words of --steps; the pieces it
 // derived are its children. The lines are indented two spaces a level.
@@ -35,7 +36,7 @@ function ParseSteps(lines) {
 // LaTeX or null.
 function RenderSteps(container, roots, latex) {
   container.replaceChildren();
-  for (const root of roots) container.append(StepNode(root, latex, true));
+  for (const root of roots) container.append(StepNode(root, latex, 1));
 }
 
 function Typeset(tex, fallback) {
@@ -46,17 +47,20 @@ function Typeset(tex, fallback) {
     span.append(code);
     return span;
   }
-  katex.render(tex, span, { throwOnError: false });
+  katex.render(tex, span, { throwOnError: false, output: "html" });
+  span.setAttribute("aria-label", fallback);
   return span;
 }
 
-function StepNode(node, latex, open) {
+// `levels`: how many levels, from this one, are open at first.
+function StepNode(node, latex, levels) {
   const pieceTex = latex(node.piece, true);
   const derivativeTex = node.derivative === "(empty)" ? "\\text{(empty)}" : latex(node.derivative, false);
   const tex = pieceTex !== null && derivativeTex !== null
     ? `\\frac{d}{d${node.variable}}\\left(${pieceTex}\\right) = ${derivativeTex}` : null;
   const summary = document.createElement("summary");
-  summary.append(Typeset(tex, `d/d${node.variable} ${node.piece} = ${node.derivative}`));
+  const words = `d/d${node.variable} ${node.piece} = ${node.derivative}`;
+  summary.append(Typeset(tex, words));
   if (node.note) {
     const note = document.createElement("span");
     note.className = "note";
@@ -64,16 +68,27 @@ function StepNode(node, latex, open) {
     summary.append(note);
   }
   // The words of the step, for copying and for readers of the text.
-  summary.title = `d/d${node.variable} ${node.piece} = ${node.derivative}`;
+  summary.title = words;
   const details = document.createElement("details");
-  details.open = open;
   details.append(summary);
-  for (const rule of node.rules) {
-    const p = document.createElement("p");
-    p.className = "rule";
-    p.textContent = rule;
-    details.append(p);
+  // What a node holds is made when it is first opened: a long derivation
+  // has hundreds of pieces, most of which no one opens.
+  let made = false;
+  const make = () => {
+    if (made) return;
+    made = true;
+    for (const rule of node.rules) {
+      const p = document.createElement("p");
+      p.className = "rule";
+      p.textContent = rule;
+      details.append(p);
+    }
+    for (const child of node.children) details.append(StepNode(child, latex, levels - 1));
+  };
+  details.addEventListener("toggle", () => { if (details.open) make(); });
+  if (levels > 0) {
+    make();
+    details.open = true;
   }
-  for (const child of node.children) details.append(StepNode(child, latex, false));
   return details;
 }

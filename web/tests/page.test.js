@@ -115,6 +115,11 @@ test("the plot draws f and f', and leaves blank where f has no value", async () 
 
 test("the steps are the tree of --steps, and open and close", async () => {
   const { page } = await Open(browser, served.origin, "?f=x*sin(x)");
+  await page.waitForSelector("#steps:not([data-pending])");
+  // Open at first: the whole, with the pieces it was split into.
+  assert.strictEqual(await page.$$eval("#steps details[open]", (all) => all.length), 1);
+  assert.strictEqual(await page.$$eval("#steps summary", (all) => all.length), 3);
+  await page.click("#steps-open");
   const pieces = await page.$$eval("#steps summary", (all) => all.map((s) => s.title));
   assert.deepStrictEqual(pieces, [
     "d/dx x*sin(x) = sin(x)+x*cos(x)", "d/dx x = 1", "d/dx sin(x) = cos(x)", "d/dx x = 1"]);
@@ -122,7 +127,6 @@ test("the steps are the tree of --steps, and open and close", async () => {
   assert.strictEqual(rules[0], "product rule (u*v)' = v*u'+u*v', u = x, v = sin(x); u' = 1, left out: v+u*v'");
   const rendered = await page.$$eval("#steps summary .katex", (all) => all.length);
   assert.strictEqual(rendered, 4);
-  await page.click("#steps-open");
   assert.strictEqual(await page.$$eval("#steps details[open]", (all) => all.length), 4);
   await page.click("#steps-close");
   assert.strictEqual(await page.$$eval("#steps details[open]", (all) => all.length), 0);
