@@ -4,7 +4,8 @@
 // the end of its update (derivative, simplified form, LaTeX rendered by
 // KaTeX, plot drawn, check, link), and to its steps shown after it, each
 // with the layout forced. Prints the median, the 95th and 99th percentiles
-// and the largest of each, in milliseconds.
+// and the largest of each, in milliseconds, and the share within a frame
+// of 16 ms.
 //
 //   node web/tools/key_to_result.js build/web/site bench/corpus.txt
 "use strict";
@@ -37,8 +38,10 @@ async function Main() {
     for (const [name, times] of [["result", result], ["steps", steps]]) {
       times.sort((a, b) => a - b);
       const say = (p) => Percentile(times, p).toFixed(2);
+      const withinFrame = times.filter((t) => t < 16).length;
       console.log(`key to ${name}, ${times.length} lines: median ${say(50)} ms, 95th ${say(95)} ms, ` +
-        `99th ${say(99)} ms, largest ${times[times.length - 1].toFixed(2)} ms`);
+        `99th ${say(99)} ms, largest ${times[times.length - 1].toFixed(2)} ms; ` +
+        `${((100 * withinFrame) / times.length).toFixed(1)}% within 16 ms`);
     }
   } finally {
     await browser.close();

@@ -1,4 +1,5 @@
-// Screenshots of the page, light and dark, for the README:
+// Screenshots of the page, light and dark, and the top of it on a phone, for
+// the README:
 //
 //   node web/tools/screenshots.js build/web/site doc/images
 "use strict";
@@ -18,7 +19,8 @@ async function Main() {
       await page.emulateMediaFeatures([
         { name: "prefers-color-scheme", value: scheme === "dark" ? "dark" : "light" }]);
       await page.evaluate(() => window.dispatchEvent(new Event("resize")));
-      await page.screenshot({ path: path.join(folder, `web-${scheme}.png`), fullPage: true });
+      // The phone's screen as it first shows; the others the whole page.
+      await page.screenshot({ path: path.join(folder, `web-${scheme}.png`), fullPage: scheme !== "phone" });
     }
   } finally {
     await browser.close();
