@@ -147,7 +147,7 @@ function UpdatePlot(line, read, derived) {
   const fit = key !== lastFunction;
   lastFunction = key;
   plot.curves = curves;
-  if (fit) plot.fit();
+  if (fit) plot.follow();
   const x0 = Number($("point").value);
   const valueAt = (text, isInput) => session.values(text, isInput, x0, x0, 1)[0];
   const marked = input && Number.isFinite(x0) ? { x: x0, y: valueAt(input, true), slope: first ? valueAt(first, false) : NaN } : null;

@@ -10,6 +10,7 @@ class Plot {
     this.canvas = canvas;
     this.curves = [];  // {name, colour, values(from, to, count) -> Float64Array}
     this.marked = null;  // {x, y, slope}
+    this.moved = false;  // zoomed or panned since the last fit
     this.view = { x0: -5, x1: 5, y0: -3, y1: 3 };
     this.size = null;
     this.colours = {};
@@ -24,21 +25,20 @@ class Plot {
     }).observe(canvas);
   }
 
-  // Curves to draw; a new function resets the view to fit it.
-  setCurves(curves, fit) {
-    this.curves = curves;
-    if (fit) this.fit();
-    this.draw();
-  }
-
   setMarked(marked) {
     this.marked = marked;
     this.draw();
   }
 
-  // The x range kept, the y range fitted to the middle of the values of
+  // A view fitted to a new function, unless the reader has moved it.
+  follow() {
+    if (!this.moved) this.fit();
+  }
+
+  // The x range [-5, 5], the y range fitted to the middle of the values of
   // the first curves, so that a pole does not flatten the rest.
   fit() {
+    this.moved = false;
     this.view = { x0: -5, x1: 5, y0: -3, y1: 3 };
     const seen = [];
     for (const curve of this.curves.slice(0, 2)) {
@@ -66,6 +66,7 @@ class Plot {
     const width = (v.x1 - v.x0) * factor;
     const height = (v.y1 - v.y0) * factor;
     if (width < 1e-9 || width > 1e9) return;
+    this.moved = true;
     this.view = {
       x0: cx - width * atX, x1: cx + width * (1 - atX),
       y0: cy - height * (1 - atY), y1: cy + height * atY,
@@ -78,6 +79,7 @@ class Plot {
     const v = this.view;
     const w = (v.x1 - v.x0) * dx;
     const h = (v.y1 - v.y0) * dy;
+    this.moved = true;
     this.view = { x0: v.x0 + w, x1: v.x1 + w, y0: v.y0 + h, y1: v.y1 + h };
     this.draw();
   }
