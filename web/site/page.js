@@ -17,6 +17,7 @@ let plot = null;
 let lastFunction = null;  // what the plot was last fitted to
 let shown = { text: "", latex: "", simplified: "" };
 let pendingSteps = null;  // the lines of the steps not yet shown
+let keyDown = null;  // when the key of the coming input went down
 
 // Typesets `tex` into `element`, unless it shows that already: typing in one
 // field leaves the others' formulas as they were.
@@ -212,9 +213,9 @@ function UpdateLink() {
 }
 
 // The layout is forced before a time is taken, so that it counts.
-function Since(event) {
+function Since(start) {
   void document.body.offsetHeight;
-  return (performance.now() - event.timeStamp).toFixed(3);
+  return (performance.now() - start).toFixed(3);
 }
 
 function Update(event) {
@@ -222,14 +223,16 @@ function Update(event) {
   UpdateFunction();
   UpdateCheck();
   UpdateLink();
-  const timed = event && event.timeStamp;
-  if (timed) document.body.dataset.keyToResultMs = Since(event);
+  // From the key that made the change, where one did.
+  const start = event && event.type === "input" && keyDown !== null ? keyDown : event?.timeStamp;
+  keyDown = null;
+  if (start) document.body.dataset.keyToResultMs = Since(start);
   setTimeout(() => {
     if (pendingSteps === null) return;
     RenderSteps($("steps"), ParseSteps(pendingSteps), Latex);
     pendingSteps = null;
     delete $("steps").dataset.pending;
-    if (timed) document.body.dataset.keyToStepsMs = Since(event);
+    if (start) document.body.dataset.keyToStepsMs = Since(start);
   }, 0);
 }
 
@@ -255,7 +258,10 @@ async function Copy(text, what) {
 function Start(module) {
   session = new module.Session();
   plot = new Plot($("plot"));
-  for (const id of ["expression", "answer", "point"]) $(id).addEventListener("input", Update);
+  for (const id of ["expression", "answer", "point"]) {
+    $(id).addEventListener("keydown", (event) => { keyDown = event.timeStamp; });
+    $(id).addEventListener("input", Update);
+  }
   for (const id of ["order", "common", "show-second"]) $(id).addEventListener("change", Update);
   $("copy-text").addEventListener("click", () => Copy(shown.simplified, "simplified derivative"));
   $("copy-latex").addEventListener("click", () => Copy(shown.latex, "LaTeX"));

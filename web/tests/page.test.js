@@ -132,6 +132,20 @@ test("the steps are the tree of --steps, and open and close", async () => {
   assert.strictEqual(await page.$$eval("#steps details[open]", (all) => all.length), 0);
 });
 
+test("the steps keep the notes of --steps, and each order has its tree", async () => {
+  const { page } = await Open(browser, served.origin, "?f=(x%2B1)/(x-1)&c=0");
+  await page.waitForSelector("#steps:not([data-pending])");
+  await page.click("#steps-open");
+  const notes = await page.$$eval("#steps summary .note", (all) => all.map((n) => n.textContent));
+  assert.deepStrictEqual(notes, [" (dropped with its operator)", " (dropped with its operator)"]);
+  await page.select("#order", "2");
+  await page.waitForSelector("#steps:not([data-pending])");
+  const roots = await page.$$eval("#steps > details > summary", (all) => all.map((s) => s.title));
+  assert.deepStrictEqual(roots, [
+    "d/dx (x+1)/(x-1) = ((x-1)-(x+1))/(x-1)^2",
+    "d/dx ((x-1)-(x+1))/(x-1)^2 = ((x-1)^2*(1-1)-((x-1)-(x+1))*2*(x-1))/((x-1)^2)^2"]);
+});
+
 test("the link reproduces what is shown", async () => {
   const { page } = await Open(browser, served.origin, "?f=x^3&n=2&answer=6x");
   assert.strictEqual(await page.$eval("#expression", (e) => e.value), "x^3");

@@ -1,6 +1,6 @@
 // The time from a key to the updated page, over the corpus, in chromium:
 // for each line, all but its last character is put in the input, and the
-// last is typed as a key; the page tells the time from the key's event to
+// last is typed as a key; the page tells the time from the key going down to
 // the end of its update (derivative, simplified form, LaTeX rendered by
 // KaTeX, plot drawn, check, link), and to its steps shown after it, each
 // with the layout forced. Prints the median, the 95th and 99th percentiles
