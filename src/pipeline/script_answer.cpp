@@ -17,13 +17,14 @@ namespace {
 constexpr std::string_view kLineEnd = "\n";
 
 // -n 0: the expression itself in the form asked for, and its value; the
-// warnings on its text as for a derivative.
+// warnings on its text as for a derivative. A line that holds nothing (in
+// the common notation, blanks alone) is an empty one, without values.
 bool AnswerExpressionItself(const LineForm& form, LineScratch::Parts& scratch,
                             const EngineInput& input, const ExprString& expression, bool cut,
                             LineAnswer& answer) {
   Derivation itself;
   itself.text = ExprString(input.People());
-  if (expression.Empty()) {
+  if (expression.Empty() || itself.text.Empty()) {
     itself.failed = true;
     itself.cause = FailureCause::kEmptyInput;
   } else {

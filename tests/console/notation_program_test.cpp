@@ -147,6 +147,21 @@ TEST(CommonNotation, PiIsTheNumber) {
   }
 }
 
+// Blanks alone hold no expression in the common notation: no function to
+// show with -n 0, and no value of it either.
+TEST(CommonNotation, BlanksAloneAreAnEmptyExpression) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c", "-n", "0", "--at", "1", "  "},
+        std::vector<std::string>{"-c", "-n", "0", "  "}, std::vector<std::string>{"-c", "  "}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome run = RunProgram(args);
+    EXPECT_EQ(run.out, "\n");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(RunProgram(args, true).out.find("derive: argument 1: empty expression\n"),
+              std::string::npos);
+  }
+}
+
 // A line that is not well formed has no derivative: an empty line, the
 // fault at its column, exit status 1. With --common, derive's own faults
 // of the notation are said the same way.
