@@ -24,6 +24,7 @@ const FORMS = [
   { options: ["-n", "2", "--at", "0.7"], form: { order: 2, at: 0.7, atText: "0.7" } },
   { options: ["-c", "--at", "-1.5"], form: { common: true, at: -1.5, atText: "-1.5" } },
   { options: ["-c", "-n", "3", "--steps"], form: { common: true, order: 3, steps: true } },
+  { options: ["-c", "-n", "0"], form: { common: true, order: 0 } },
 ];
 
 function Native(options, file) {
