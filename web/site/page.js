@@ -291,4 +291,9 @@ function SetSteps(open) {
 }
 
 ReadLink();
-DeriveModule().then(Start);
+// A page opened from a file cannot load its module: browsers fetch
+// WebAssembly only from a server.
+DeriveModule().then(Start).catch((error) => {
+  $("result-note").textContent = `The derivative engine did not load (${error}). ` +
+    "Serve this folder, with python3 -m http.server for one, and open it from there.";
+});
