@@ -12,13 +12,6 @@
 const $ = (id) => document.getElementById(id);
 const ORDER_NAMES = ["f", "f′", "f″", "f‴", "f⁽⁴⁾", "f⁽⁵⁾"];
 
-let session = null;
-let plot = null;
-let lastFunction = null;  // what the plot was last fitted to
-let shown = { text: "", latex: "", simplified: "" };
-let pendingSteps = null;  // the lines of the steps not yet shown
-let keyDown = null;  // when the key of the coming input went down
-
 // Typesets `tex` into `element`, unless it shows that already: typing in one
 // field leaves the others' formulas as they were.
 function Render(element, tex, fallback) {
@@ -68,101 +61,8 @@ function FirstLine(output) {
   return end < 0 ? output : output.slice(0, end);
 }
 
-function Form() {
-  return { order: Number($("order").value), common: $("common").checked };
-}
-
-function Latex(text, input) {
-  return session.latex(text, input, Form().common);
-}
-
-function UpdateFunction() {
-  const line = $("expression").value;
-  const form = Form();
-  const read = session.read(line, form.common);
-  const fault = read.error && line.trim() !== "" ? read.error : null;
-  $("expression").setAttribute("aria-invalid", fault ? "true" : "false");
-  ShowFault($("expression-fault"), line, fault);
-  const rendered = $("expression-rendered");
-  if (fault || line.trim() === "") {
-    Clear(rendered);
-  } else {
-    Render(rendered, "f(x) = " + (Latex(read.text, true) ?? "\\text{?}"), `f(x) = ${line}`);
-  }
-  const name = ORDER_NAMES[form.order];
-  $("answer-order").textContent = `${name}(x)`;
-  const plain = session.answer(line, { ...form, simplified: false, latex: false, steps: true });
-  const derived = plain.derived && !fault;
-  const lines = plain.output.split("\n");
-  shown = { text: "", latex: "", simplified: "" };
-  if (derived) {
-    shown.text = lines[0];
-    shown.simplified = FirstLine(session.answer(line, { ...form, simplified: true, latex: false }).output);
-    shown.latex = FirstLine(session.answer(line, { ...form, simplified: true, latex: true }).output);
-  }
-  $("result").dataset.derivative = shown.text;
-  $("result").dataset.simplified = shown.simplified;
-  const plainTex = derived ? Latex(shown.text, false) : null;
-  if (derived) {
-    Render($("derivative-plain"), `${TexName(form.order)}(x) = ${plainTex ?? "\\text{?}"}`,
-      `${name}(x) = ${shown.text}`);
-    Render($("derivative-simplified"), `\\phantom{${TexName(form.order)}(x)} = ${shown.latex}`,
-      `= ${shown.simplified}, simplified`);
-  } else {
-    Clear($("derivative-plain"));
-    Clear($("derivative-simplified"));
-  }
-  const notes = plain.diagnostics.filter((d) => !fault || d.message !== fault.message).map((d) => d.message);
-  $("result-note").textContent = derived ? notes.join("; ") :
-    (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
-  $("copy-text").disabled = !derived;
-  $("copy-latex").disabled = !derived;
-  // The steps after the result is shown: the tree is the slowest to typeset,
-  // and only the last of several keys in a row needs it.
-  pendingSteps = lines.slice(1).filter((l) => l !== "");
-  $("steps").dataset.pending = "true";
-  UpdatePlot(line, read, derived);
-}
-
 function TexName(order) {
   return order <= 3 ? "f" + "'".repeat(order) : `f^{(${order})}`;
-}
-
-function DerivativeText(line, order) {
-  const answer = session.answer(line, { order, common: Form().common, simplified: false, latex: false });
-  return answer.derived ? FirstLine(answer.output) : null;
-}
-
-function UpdatePlot(line, read, derived) {
-  const input = read.error ? null : read.text;
-  const first = derived ? DerivativeText(line, 1) : null;
-  const second = derived && $("show-second").checked ? DerivativeText(line, 2) : null;
-  const curve = (name, colour, text, isInput) => ({
-    name, colour, values: (from, to, count) => session.values(text, isInput, from, to, count),
-  });
-  const curves = [];
-  if (input) curves.push(curve("f", "--f", input, true));
-  if (first) curves.push(curve("f1", "--d1", first, false));
-  if (second) curves.push(curve("f2", "--d2", second, false));
-  const key = `${Form().common} ${input}`;
-  const fit = key !== lastFunction;
-  lastFunction = key;
-  plot.curves = curves;
-  if (fit) plot.follow();
-  const x0 = Number($("point").value);
-  const valueAt = (text, isInput) => session.values(text, isInput, x0, x0, 1)[0];
-  const marked = input && Number.isFinite(x0) ? { x: x0, y: valueAt(input, true), slope: first ? valueAt(first, false) : NaN } : null;
-  plot.setMarked(marked);
-  const said = [];
-  if (marked) {
-    said.push(`f(${x0}) = ${Say(marked.y)}`);
-    if (first) said.push(`f′(${x0}) = ${Say(marked.slope)}`);
-    if (second) said.push(`f″(${x0}) = ${Say(valueAt(second, false))}`);
-    if (Number.isFinite(marked.y) && Number.isFinite(marked.slope)) {
-      said.push(`tangent: y = ${Say(marked.y)} + ${Say(marked.slope)}·(x − ${x0})`);
-    }
-  }
-  $("point-values").textContent = said.join("; ");
 }
 
 function Say(value) {
@@ -171,69 +71,10 @@ function Say(value) {
   return Number(value.toPrecision(6)).toString();
 }
 
-function UpdateCheck() {
-  const answer = $("answer").value;
-  const verdict = $("verdict");
-  const rendered = $("answer-rendered");
-  if (answer.trim() === "" || shown.text === "") {
-    Clear(rendered);
-    verdict.dataset.verdict = "";
-    verdict.textContent = answer.trim() === "" ? "" : "There is no derivative to check against.";
-    return;
-  }
-  const read = session.read(answer, Form().common);
-  if (read.error) {
-    Clear(rendered);
-    verdict.dataset.verdict = "unreadable";
-    verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
-    return;
-  }
-  Render(rendered, Latex(read.text, true), read.text);
-  const check = session.check(shown.text, read.text);
-  verdict.dataset.verdict = check.verdict;
-  verdict.textContent = {
-    equal: check.sameForm ? "Equal: it is the derivative, and simplifies to the same form."
-      : "Equal: it has the derivative's value at every point compared, though it simplifies to another form.",
-    different: `Different: ${check.difference}.`,
-    unreadable: "Your answer cannot be read as an expression.",
-    undecided: "Cannot tell: too few points where the derivative has a value.",
-  }[check.verdict];
-}
-
-function UpdateLink() {
-  const parameters = new URLSearchParams();
-  parameters.set("f", $("expression").value);
-  parameters.set("n", $("order").value);
-  if ($("answer").value !== "") parameters.set("answer", $("answer").value);
-  if (!$("common").checked) parameters.set("c", "0");
-  if ($("point").value !== "1") parameters.set("x0", $("point").value);
-  const query = "?" + parameters.toString();
-  $("permalink").href = query;
-  history.replaceState(null, "", query);
-}
-
 // The layout is forced before a time is taken, so that it counts.
 function Since(start) {
   void document.body.offsetHeight;
   return (performance.now() - start).toFixed(3);
-}
-
-function Update(event) {
-  if (!session) return;
-  UpdateFunction();
-  UpdateCheck();
-  UpdateLink();
-  // From the key that made the change, where one did.
-  const start = event && event.type === "input" && keyDown !== null ? keyDown : event?.timeStamp;
-  keyDown = null;
-  if (start) document.body.dataset.keyToResultMs = Since(start);
-  setTimeout(() => {
-    if (pendingSteps === null) return;
-    RenderSteps($("steps"), ParseSteps(pendingSteps), Latex);
-    pendingSteps = null;
-    delete $("steps").dataset.pending;
-    if (start) document.body.dataset.keyToStepsMs = Since(start);
-  }, 0);
 }
 
 function ReadLink() {
@@ -255,25 +96,6 @@ async function Copy(text, what) {
   }
 }
 
-function Start(module) {
-  session = new module.Session();
-  plot = new Plot($("plot"));
-  for (const id of ["expression", "answer", "point"]) {
-    $(id).addEventListener("keydown", (event) => { keyDown = event.timeStamp; });
-    $(id).addEventListener("input", Update);
-  }
-  for (const id of ["order", "common", "show-second"]) $(id).addEventListener("change", Update);
-  $("copy-text").addEventListener("click", () => Copy(shown.simplified, "simplified derivative"));
-  $("copy-latex").addEventListener("click", () => Copy(shown.latex, "LaTeX"));
-  $("zoom-in").addEventListener("click", () => plot.zoom(1 / 1.25));
-  $("zoom-out").addEventListener("click", () => plot.zoom(1.25));
-  $("zoom-reset").addEventListener("click", () => { plot.fit(); plot.draw(); });
-  $("steps-open").addEventListener("click", () => SetSteps(true));
-  $("steps-close").addEventListener("click", () => SetSteps(false));
-  Update();
-  document.body.dataset.ready = "true";
-}
-
 // Opening makes each node's pieces, which are then opened in turn.
 function SetSteps(open) {
   const container = $("steps");
@@ -290,10 +112,194 @@ function SetSteps(open) {
   }
 }
 
+// The page's state, made once the module has loaded.
+class LearnerPage {
+  constructor(module) {
+    this.session = new module.Session();
+    this.plot = new Plot($("plot"));
+    this.fitted = null;  // the function the plot was last fitted to
+    this.shown = { text: "", latex: "", simplified: "" };
+    this.pendingSteps = null;  // the lines of the steps not yet shown
+    this.keyDown = null;  // when the key of the coming input went down
+    this.listen();
+    this.update();
+    document.body.dataset.ready = "true";
+  }
+
+  listen() {
+    const update = (event) => this.update(event);
+    for (const id of ["expression", "answer", "point"]) {
+      $(id).addEventListener("keydown", (event) => { this.keyDown = event.timeStamp; });
+      $(id).addEventListener("input", update);
+    }
+    for (const id of ["order", "common", "show-second"]) $(id).addEventListener("change", update);
+    $("copy-text").addEventListener("click", () => Copy(this.shown.simplified, "simplified derivative"));
+    $("copy-latex").addEventListener("click", () => Copy(this.shown.latex, "LaTeX"));
+    $("zoom-in").addEventListener("click", () => this.plot.zoom(1 / 1.25));
+    $("zoom-out").addEventListener("click", () => this.plot.zoom(1.25));
+    $("zoom-reset").addEventListener("click", () => { this.plot.fit(); this.plot.draw(); });
+    $("steps-open").addEventListener("click", () => SetSteps(true));
+    $("steps-close").addEventListener("click", () => SetSteps(false));
+  }
+
+  form() {
+    return { order: Number($("order").value), common: $("common").checked };
+  }
+
+  latex(text, input) {
+    return this.session.latex(text, input, this.form().common);
+  }
+
+  update(event) {
+    this.updateFunction();
+    this.updateCheck();
+    this.updateLink();
+    // From the key that made the change, where one did.
+    const start = event?.type === "input" && this.keyDown !== null ? this.keyDown : event?.timeStamp;
+    this.keyDown = null;
+    if (start) document.body.dataset.keyToResultMs = Since(start);
+    setTimeout(() => {
+      if (this.pendingSteps === null) return;
+      RenderSteps($("steps"), ParseSteps(this.pendingSteps), (text, input) => this.latex(text, input));
+      this.pendingSteps = null;
+      delete $("steps").dataset.pending;
+      if (start) document.body.dataset.keyToStepsMs = Since(start);
+    }, 0);
+  }
+
+  updateFunction() {
+    const line = $("expression").value;
+    const form = this.form();
+    const read = this.session.read(line, form.common);
+    const fault = read.error && line.trim() !== "" ? read.error : null;
+    $("expression").setAttribute("aria-invalid", fault ? "true" : "false");
+    ShowFault($("expression-fault"), line, fault);
+    const rendered = $("expression-rendered");
+    if (fault || line.trim() === "") {
+      Clear(rendered);
+    } else {
+      Render(rendered, "f(x) = " + (this.latex(read.text, true) ?? "\\text{?}"), `f(x) = ${line}`);
+    }
+    const name = ORDER_NAMES[form.order];
+    $("answer-order").textContent = `${name}(x)`;
+    const plain = this.session.answer(line, { ...form, simplified: false, latex: false, steps: true });
+    const derived = plain.derived && !fault;
+    const lines = plain.output.split("\n");
+    const shown = { text: "", latex: "", simplified: "" };
+    if (derived) {
+      shown.text = lines[0];
+      shown.simplified = FirstLine(this.session.answer(line, { ...form, simplified: true }).output);
+      shown.latex = FirstLine(this.session.answer(line, { ...form, simplified: true, latex: true }).output);
+    }
+    this.shown = shown;
+    $("result").dataset.derivative = shown.text;
+    $("result").dataset.simplified = shown.simplified;
+    if (derived) {
+      const tex = TexName(form.order);
+      Render($("derivative-plain"), `${tex}(x) = ${this.latex(shown.text, false) ?? "\\text{?}"}`,
+        `${name}(x) = ${shown.text}`);
+      Render($("derivative-simplified"), `\\phantom{${tex}(x)} = ${shown.latex}`,
+        `= ${shown.simplified}, simplified`);
+    } else {
+      Clear($("derivative-plain"));
+      Clear($("derivative-simplified"));
+    }
+    const notes = plain.diagnostics.filter((d) => !fault || d.message !== fault.message).map((d) => d.message);
+    $("result-note").textContent = derived ? notes.join("; ") :
+      (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
+    $("copy-text").disabled = !derived;
+    $("copy-latex").disabled = !derived;
+    // The steps after the result is shown: the tree is the slowest to
+    // typeset, and only the last of several keys in a row needs it.
+    this.pendingSteps = lines.slice(1).filter((l) => l !== "");
+    $("steps").dataset.pending = "true";
+    this.updatePlot(line, read, derived);
+  }
+
+  derivativeText(line, order) {
+    const answer = this.session.answer(line, { order, common: this.form().common });
+    return answer.derived ? FirstLine(answer.output) : null;
+  }
+
+  updatePlot(line, read, derived) {
+    const input = read.error ? null : read.text;
+    const first = derived ? this.derivativeText(line, 1) : null;
+    const second = derived && $("show-second").checked ? this.derivativeText(line, 2) : null;
+    const session = this.session;
+    const curve = (name, colour, text, isInput) => ({
+      name, colour, values: (from, to, count) => session.values(text, isInput, from, to, count),
+    });
+    const curves = [];
+    if (input) curves.push(curve("f", "--f", input, true));
+    if (first) curves.push(curve("f1", "--d1", first, false));
+    if (second) curves.push(curve("f2", "--d2", second, false));
+    const fitted = `${this.form().common} ${input}`;
+    this.plot.curves = curves;
+    if (fitted !== this.fitted) this.plot.follow();
+    this.fitted = fitted;
+    const x0 = Number($("point").value);
+    const valueAt = (text, isInput) => session.values(text, isInput, x0, x0, 1)[0];
+    const marked = input && Number.isFinite(x0)
+      ? { x: x0, y: valueAt(input, true), slope: first ? valueAt(first, false) : NaN } : null;
+    this.plot.setMarked(marked);
+    const said = [];
+    if (marked) {
+      said.push(`f(${x0}) = ${Say(marked.y)}`);
+      if (first) said.push(`f′(${x0}) = ${Say(marked.slope)}`);
+      if (second) said.push(`f″(${x0}) = ${Say(valueAt(second, false))}`);
+      if (Number.isFinite(marked.y) && Number.isFinite(marked.slope)) {
+        said.push(`tangent: y = ${Say(marked.y)} + ${Say(marked.slope)}·(x − ${x0})`);
+      }
+    }
+    $("point-values").textContent = said.join("; ");
+  }
+
+  updateCheck() {
+    const answer = $("answer").value;
+    const verdict = $("verdict");
+    const rendered = $("answer-rendered");
+    if (answer.trim() === "" || this.shown.text === "") {
+      Clear(rendered);
+      verdict.dataset.verdict = "";
+      verdict.textContent = answer.trim() === "" ? "" : "There is no derivative to check against.";
+      return;
+    }
+    const read = this.session.read(answer, this.form().common);
+    if (read.error) {
+      Clear(rendered);
+      verdict.dataset.verdict = "unreadable";
+      verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
+      return;
+    }
+    Render(rendered, this.latex(read.text, true), read.text);
+    const check = this.session.check(this.shown.text, read.text);
+    verdict.dataset.verdict = check.verdict;
+    verdict.textContent = {
+      equal: check.sameForm ? "Equal: it is the derivative, and simplifies to the same form."
+        : "Equal: it has the derivative's value at every point compared, though it simplifies to another form.",
+      different: `Different: ${check.difference}.`,
+      unreadable: "Your answer cannot be read as an expression.",
+      undecided: "Cannot tell: too few points where the derivative has a value.",
+    }[check.verdict];
+  }
+
+  updateLink() {
+    const parameters = new URLSearchParams();
+    parameters.set("f", $("expression").value);
+    parameters.set("n", $("order").value);
+    if ($("answer").value !== "") parameters.set("answer", $("answer").value);
+    if (!$("common").checked) parameters.set("c", "0");
+    if ($("point").value !== "1") parameters.set("x0", $("point").value);
+    const query = "?" + parameters.toString();
+    $("permalink").href = query;
+    history.replaceState(null, "", query);
+  }
+}
+
 ReadLink();
 // A page opened from a file cannot load its module: browsers fetch
 // WebAssembly only from a server.
-DeriveModule().then(Start).catch((error) => {
+DeriveModule().then((module) => new LearnerPage(module), (error) => {
   $("result-note").textContent = `The derivative engine did not load (${error}). ` +
     "Serve this folder, with python3 -m http.server for one, and open it from there.";
 });
