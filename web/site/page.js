@@ -1,12 +1,12 @@
 // The page: every change of the function, the order, the notation, the
-// point or the answer updates the rendered input, the derivative, the plot,
-// the check and the link at once, from the WebAssembly module, and the
-// steps right after. For tests and scripts the result carries the
-// derivative's text in data-derivative (its simplified form in
-// data-simplified), the check its verdict in data-verdict, and the body the
-// times from the last key to its result and to its steps shown, in
-// data-key-to-result-ms and data-key-to-steps-ms; the steps are
-// data-pending until they are shown.
+// point or the answer updates the rendered input, the derivative, the check
+// and the link at once, from the WebAssembly module, and the plot and the
+// steps right after, once the result can be painted. For tests and scripts
+// the result carries the derivative's text in data-derivative (its
+// simplified form in data-simplified), the check its verdict in
+// data-verdict, and the body the times from the last key to its result and
+// to the whole page, in data-key-to-result-ms and data-key-to-page-ms; the
+// body is data-pending while the plot and the steps are to come.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -119,7 +119,7 @@ class LearnerPage {
     this.plot = new Plot($("plot"));
     this.fitted = null;  // the function the plot was last fitted to
     this.shown = { text: "", latex: "", simplified: "" };
-    this.pendingSteps = null;  // the lines of the steps not yet shown
+    this.pending = null;  // the plot and the steps to come: {line, read, derived, steps}
     this.keyDown = null;  // when the key of the coming input went down
     this.listen();
     this.update();
@@ -158,12 +158,17 @@ class LearnerPage {
     const start = event?.type === "input" && this.keyDown !== null ? this.keyDown : event?.timeStamp;
     this.keyDown = null;
     if (start) document.body.dataset.keyToResultMs = Since(start);
+    // The plot and the steps after the result is painted: together they
+    // take as long as the rest, and only the last of several keys in a row
+    // needs them.
     setTimeout(() => {
-      if (this.pendingSteps === null) return;
-      RenderSteps($("steps"), ParseSteps(this.pendingSteps), (text, input) => this.latex(text, input));
-      this.pendingSteps = null;
-      delete $("steps").dataset.pending;
-      if (start) document.body.dataset.keyToStepsMs = Since(start);
+      if (this.pending === null) return;
+      const { line, read, derived, steps } = this.pending;
+      this.pending = null;
+      this.updatePlot(line, read, derived);
+      RenderSteps($("steps"), ParseSteps(steps), (text, input) => this.latex(text, input));
+      delete document.body.dataset.pending;
+      if (start) document.body.dataset.keyToPageMs = Since(start);
     }, 0);
   }
 
@@ -209,11 +214,8 @@ class LearnerPage {
       (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
     $("copy-text").disabled = !derived;
     $("copy-latex").disabled = !derived;
-    // The steps after the result is shown: the tree is the slowest to
-    // typeset, and only the last of several keys in a row needs it.
-    this.pendingSteps = lines.slice(1).filter((l) => l !== "");
-    $("steps").dataset.pending = "true";
-    this.updatePlot(line, read, derived);
+    this.pending = { line, read, derived, steps: lines.slice(1).filter((l) => l !== "") };
+    document.body.dataset.pending = "true";
   }
 
   derivativeText(line, order) {

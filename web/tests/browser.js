@@ -38,7 +38,8 @@ function Launch() {
   });
 }
 
-// A page of the site at `query`, once its module has loaded. Requests to
+// A page of the site at `query`, once its module has loaded and the page is
+// whole. Requests to
 // anywhere but the site fail the page: everything must be in the folder.
 async function Open(browser, origin, query = "", viewport = { width: 900, height: 1200 }) {
   const page = await browser.newPage();
@@ -56,7 +57,7 @@ async function Open(browser, origin, query = "", viewport = { width: 900, height
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   await page.goto(origin + "/" + query);
-  await page.waitForSelector("body[data-ready='true']");
+  await page.waitForSelector("body[data-ready='true']:not([data-pending])");
   return { page, outside, errors };
 }
 

@@ -18,10 +18,13 @@ test.after(async () => {
   served?.server.close();
 });
 
+// Types `text` in place of what the field held, and waits for the plot and
+// the steps that follow the result.
 async function Type(page, selector, text) {
   await page.click(selector, { clickCount: 3 });
   await page.keyboard.press("Backspace");
   await page.type(selector, text);
+  await page.waitForSelector("body:not([data-pending])");
 }
 
 const Attribute = (page, selector, name) =>
@@ -105,6 +108,7 @@ test("the plot draws f and f', and leaves blank where f has no value", async () 
   assert.ok(counts.f > 0 && counts.f < whole * 0.6, JSON.stringify(counts));
   // f'' when asked; zooming in keeps the curves drawn.
   await page.click("#show-second");
+  await page.waitForSelector("body:not([data-pending])");
   await page.focus("#plot");
   await page.keyboard.press("+");
   counts = await drawn();
@@ -115,7 +119,7 @@ test("the plot draws f and f', and leaves blank where f has no value", async () 
 
 test("the steps are the tree of --steps, and open and close", async () => {
   const { page } = await Open(browser, served.origin, "?f=x*sin(x)");
-  await page.waitForSelector("#steps:not([data-pending])");
+  await page.waitForSelector("body:not([data-pending])");
   // Open at first: the whole, with the pieces it was split into.
   assert.strictEqual(await page.$$eval("#steps details[open]", (all) => all.length), 1);
   assert.strictEqual(await page.$$eval("#steps summary", (all) => all.length), 3);
@@ -134,12 +138,12 @@ test("the steps are the tree of --steps, and open and close", async () => {
 
 test("the steps keep the notes of --steps, and each order has its tree", async () => {
   const { page } = await Open(browser, served.origin, "?f=(x%2B1)/(x-1)&c=0");
-  await page.waitForSelector("#steps:not([data-pending])");
+  await page.waitForSelector("body:not([data-pending])");
   await page.click("#steps-open");
   const notes = await page.$$eval("#steps summary .note", (all) => all.map((n) => n.textContent));
   assert.deepStrictEqual(notes, [" (dropped with its operator)", " (dropped with its operator)"]);
   await page.select("#order", "2");
-  await page.waitForSelector("#steps:not([data-pending])");
+  await page.waitForSelector("body:not([data-pending])");
   const roots = await page.$$eval("#steps > details > summary", (all) => all.map((s) => s.title));
   assert.deepStrictEqual(roots, [
     "d/dx (x+1)/(x-1) = ((x-1)-(x+1))/(x-1)^2",
