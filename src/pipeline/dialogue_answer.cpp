@@ -17,6 +17,10 @@ namespace {
 constexpr std::string_view kFailureLine = "ERROR";
 constexpr std::string_view kStopWord = "end";
 constexpr std::string_view kLineEnd = "\r\n";
+// The labels of a function of x and of its first derivative, written on
+// every line of a dialogue without options.
+constexpr std::string_view kEchoLabel = "f(x) = ";
+constexpr std::string_view kFirstLabel = "f'(x) = ";
 
 // What the dialogue writes of one line, into `output`.
 class DialogueWriter {
@@ -78,7 +82,7 @@ class DialogueWriter {
   // "f(x) = ", "f(y) = ".
   void WriteEchoLabel() {
     if (ByXAlone()) {
-      output_ += "f(x) = ";
+      output_ += kEchoLabel;
       return;
     }
     output_ += "f(" + FunctionLetters() + ") = ";
@@ -87,9 +91,13 @@ class DialogueWriter {
   // "f'(x) = ", "f''(y) = "; a mixed derivative names its variables in
   // turn: "f_xy = ".
   void WriteResultLabel(int order) {
+    if (ByXAlone() && order == 1) {
+      output_ += kFirstLabel;
+      return;
+    }
     if (ByXAlone()) {
-      output_ += order == 1 ? std::string_view("f'") : std::string_view(OrderName(order));
-      output_ += "(x) = ";
+      output_ += OrderName(order);
+      output_ += std::string_view("(x) = ");
       return;
     }
     const std::string letters = FunctionLetters();
