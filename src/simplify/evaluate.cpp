@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "catalog/functions.h"
+#include "chars/real_chars.h"
 
 namespace derive::simplify {
 
@@ -105,7 +106,7 @@ Step<Real> EvaluateIn(const Expr& e, const Point& point) {
       // a number too large for a Rational, kept as written
       Real number = 0;
       const std::string_view text = e->name;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+      const auto [end, error] = chars::FromChars(text.data(), text.data() + text.size(), number);
       if (end != text.data() + text.size()) return kUnknown<Real>;
       if (error == std::errc()) return Of(number);
       if (error == std::errc::result_out_of_range) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "catalog/characters.h"
+#include "chars/real_chars.h"
 #include "text/text_utils.h"
 
 namespace derive {
@@ -68,7 +69,7 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
   const auto [end, error] = std::to_chars(text + length, text + sizeof text, scale);
   if (error != std::errc()) return std::nullopt;
   double value = 0.0;
-  const auto [parsed, parseError] = std::from_chars(text, end, value);
+  const auto [parsed, parseError] = chars::FromChars(text, end, value);
   if (parseError != std::errc() || parsed != end) return std::nullopt;
   if (value > kLargestReal) return std::nullopt;
   if (value < kSmallestReal) return 0.0;
@@ -96,8 +97,8 @@ std::optional<double> ValueOf(std::string_view integer, std::string_view fractio
   // has one digit per fractional bit.
   const int exactDecimals = std::clamp(52 - std::ilogb(magnitude), kDecimals + 1, 120);
   char expansion[200];
-  const auto [end, error] = std::to_chars(expansion, expansion + sizeof expansion, magnitude,
-                                          std::chars_format::fixed, exactDecimals);
+  const auto [end, error] =
+      chars::ToCharsFixed(expansion, expansion + sizeof expansion, magnitude, exactDecimals);
   if (error != std::errc()) {
     out.Clear();
     return;

@@ -1,0 +1,307 @@
+// The page: every change of the function, the order, the notation, the
+// point or the answer updates the rendered input, the derivative, the check
+// and the link at once, from the WebAssembly module, and the plot and the
+// steps right after, once the result can be painted. For tests and scripts
+// the result carries the derivative's text in data-derivative (its
+// simplified form in data-simplified), the check its verdict in
+// data-verdict, and the body the times from the last key to its result and
+// to the whole page, in data-key-to-result-ms and data-key-to-page-ms; the
+// body is data-pending while the plot and the steps are to come.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+const ORDER_NAMES = ["f", "f′", "f″", "f‴", "f⁽⁴⁾", "f⁽⁵⁾"];
+
+// Typesets `tex` into `element`, unless it shows that already: typing in one
+// field leaves the others' formulas as they were.
+function Render(element, tex, fallback) {
+  const key = tex ?? "\u0000" + fallback;
+  if (element.dataset.tex === key && element.firstChild) return;
+  element.dataset.tex = key;
+  if (tex === null || tex === undefined) {
+    element.replaceChildren();
+    element.removeAttribute("aria-label");
+    const code = document.createElement("code");
+    code.textContent = fallback;
+    element.append(code);
+    return;
+  }
+  // HTML alone, half the elements of HTML with MathML to lay out at each
+  // key; readers of the screen get the text instead.
+  katex.render(tex, element, { throwOnError: false, displayMode: true, output: "html" });
+  element.setAttribute("aria-label", fallback);
+}
+
+function Clear(element) {
+  element.replaceChildren();
+  element.removeAttribute("aria-label");
+  delete element.dataset.tex;
+}
+
+// The line with its fault marked at its column, and the message.
+function ShowFault(element, line, fault) {
+  element.replaceChildren();
+  if (!fault) {
+    element.hidden = true;
+    return;
+  }
+  element.hidden = false;
+  const at = fault.column - 1;
+  if (at >= 0) {
+    const marked = document.createElement("mark");
+    marked.textContent = line.slice(at, at + 1) || " ";
+    element.append(line.slice(0, at), marked, line.slice(at + 1), "\n");
+    element.append(" ".repeat(at) + "^ ");
+  }
+  element.append(fault.column > 0 ? `column ${fault.column}: ${fault.message}` : fault.message);
+}
+
+function FirstLine(output) {
+  const end = output.indexOf("\n");
+  return end < 0 ? output : output.slice(0, end);
+}
+
+function TexName(order) {
+  return order <= 3 ? "f" + "'".repeat(order) : `f^{(${order})}`;
+}
+
+function Say(value) {
+  if (Number.isNaN(value)) return "undefined";
+  if (!Number.isFinite(value)) return "overflow";
+  return Number(value.toPrecision(6)).toString();
+}
+
+// The layout is forced before a time is taken, so that it counts.
+function Since(start) {
+  void document.body.offsetHeight;
+  return (performance.now() - start).toFixed(3);
+}
+
+function ReadLink() {
+  const parameters = new URLSearchParams(location.search);
+  $("expression").value = parameters.get("f") ?? "x*sin(x)";
+  const order = Number(parameters.get("n") ?? "1");
+  $("order").value = String(Number.isInteger(order) && order >= 1 && order <= 5 ? order : 1);
+  $("answer").value = parameters.get("answer") ?? "";
+  $("common").checked = parameters.get("c") !== "0";
+  $("point").value = parameters.get("x0") ?? "1";
+}
+
+async function Copy(text, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    $("copied").textContent = `Copied the ${what}.`;
+  } catch {
+    $("copied").textContent = `Copying is not allowed here; the ${what}: ${text}`;
+  }
+}
+
+// Opening makes each node's pieces, which are then opened in turn.
+function SetSteps(open) {
+  const container = $("steps");
+  if (!open) {
+    for (const details of container.querySelectorAll("details")) details.open = false;
+    return;
+  }
+  for (let closed = container.querySelectorAll("details:not([open])"); closed.length > 0;
+    closed = container.querySelectorAll("details:not([open])")) {
+    for (const details of closed) {
+      details.open = true;
+      details.dispatchEvent(new Event("toggle"));
+    }
+  }
+}
+
+// The page's state, made once the module has loaded.
+class LearnerPage {
+  constructor(module) {
+    this.session = new module.Session();
+    this.plot = new Plot($("plot"));
+    this.fitted = null;  // the function the plot was last fitted to
+    this.shown = { text: "", latex: "", simplified: "" };
+    this.pending = null;  // the plot and the steps to come: {line, read, derived, steps}
+    this.keyDown = null;  // when the key of the coming input went down
+    this.listen();
+    this.update();
+    document.body.dataset.ready = "true";
+  }
+
+  listen() {
+    const update = (event) => this.update(event);
+    for (const id of ["expression", "answer", "point"]) {
+      $(id).addEventListener("keydown", (event) => { this.keyDown = event.timeStamp; });
+      $(id).addEventListener("input", update);
+    }
+    for (const id of ["order", "common", "show-second"]) $(id).addEventListener("change", update);
+    $("copy-text").addEventListener("click", () => Copy(this.shown.simplified, "simplified derivative"));
+    $("copy-latex").addEventListener("click", () => Copy(this.shown.latex, "LaTeX"));
+    $("zoom-in").addEventListener("click", () => this.plot.zoom(1 / 1.25));
+    $("zoom-out").addEventListener("click", () => this.plot.zoom(1.25));
+    $("zoom-reset").addEventListener("click", () => { this.plot.fit(); this.plot.draw(); });
+    $("steps-open").addEventListener("click", () => SetSteps(true));
+    $("steps-close").addEventListener("click", () => SetSteps(false));
+  }
+
+  form() {
+    return { order: Number($("order").value), common: $("common").checked };
+  }
+
+  latex(text, input) {
+    return this.session.latex(text, input, this.form().common);
+  }
+
+  update(event) {
+    this.updateFunction();
+    this.updateCheck();
+    this.updateLink();
+    // From the key that made the change, where one did.
+    const start = event?.type === "input" && this.keyDown !== null ? this.keyDown : event?.timeStamp;
+    this.keyDown = null;
+    if (start) document.body.dataset.keyToResultMs = Since(start);
+    // The plot and the steps after the result is painted: together they
+    // take as long as the rest, and only the last of several keys in a row
+    // needs them.
+    setTimeout(() => {
+      if (this.pending === null) return;
+      const { line, read, derived, steps } = this.pending;
+      this.pending = null;
+      this.updatePlot(line, read, derived);
+      RenderSteps($("steps"), ParseSteps(steps), (text, input) => this.latex(text, input));
+      delete document.body.dataset.pending;
+      if (start) document.body.dataset.keyToPageMs = Since(start);
+    }, 0);
+  }
+
+  updateFunction() {
+    const line = $("expression").value;
+    const form = this.form();
+    const read = this.session.read(line, form.common);
+    const fault = read.error && line.trim() !== "" ? read.error : null;
+    $("expression").setAttribute("aria-invalid", fault ? "true" : "false");
+    ShowFault($("expression-fault"), line, fault);
+    const rendered = $("expression-rendered");
+    if (fault || line.trim() === "") {
+      Clear(rendered);
+    } else {
+      Render(rendered, "f(x) = " + (this.latex(read.text, true) ?? "\\text{?}"), `f(x) = ${line}`);
+    }
+    const name = ORDER_NAMES[form.order];
+    $("answer-order").textContent = `${name}(x)`;
+    const plain = this.session.answer(line, { ...form, simplified: false, latex: false, steps: true });
+    const derived = plain.derived && !fault;
+    const lines = plain.output.split("\n");
+    const shown = { text: "", latex: "", simplified: "" };
+    if (derived) {
+      shown.text = lines[0];
+      shown.simplified = FirstLine(this.session.answer(line, { ...form, simplified: true }).output);
+      shown.latex = FirstLine(this.session.answer(line, { ...form, simplified: true, latex: true }).output);
+    }
+    this.shown = shown;
+    $("result").dataset.derivative = shown.text;
+    $("result").dataset.simplified = shown.simplified;
+    if (derived) {
+      const tex = TexName(form.order);
+      Render($("derivative-plain"), `${tex}(x) = ${this.latex(shown.text, false) ?? "\\text{?}"}`,
+        `${name}(x) = ${shown.text}`);
+      Render($("derivative-simplified"), `\\phantom{${tex}(x)} = ${shown.latex}`,
+        `= ${shown.simplified}, simplified`);
+    } else {
+      Clear($("derivative-plain"));
+      Clear($("derivative-simplified"));
+    }
+    const notes = plain.diagnostics.filter((d) => !fault || d.message !== fault.message).map((d) => d.message);
+    $("result-note").textContent = derived ? notes.join("; ") :
+      (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
+    $("copy-text").disabled = !derived;
+    $("copy-latex").disabled = !derived;
+    this.pending = { line, read, derived, steps: lines.slice(1).filter((l) => l !== "") };
+    document.body.dataset.pending = "true";
+  }
+
+  derivativeText(line, order) {
+    const answer = this.session.answer(line, { order, common: this.form().common });
+    return answer.derived ? FirstLine(answer.output) : null;
+  }
+
+  updatePlot(line, read, derived) {
+    const input = read.error ? null : read.text;
+    const first = derived ? this.derivativeText(line, 1) : null;
+    const second = derived && $("show-second").checked ? this.derivativeText(line, 2) : null;
+    const session = this.session;
+    const curve = (name, colour, text, isInput) => ({
+      name, colour, values: (from, to, count) => session.values(text, isInput, from, to, count),
+    });
+    const curves = [];
+    if (input) curves.push(curve("f", "--f", input, true));
+    if (first) curves.push(curve("f1", "--d1", first, false));
+    if (second) curves.push(curve("f2", "--d2", second, false));
+    const fitted = `${this.form().common} ${input}`;
+    this.plot.curves = curves;
+    if (fitted !== this.fitted) this.plot.follow();
+    this.fitted = fitted;
+    const x0 = Number($("point").value);
+    const valueAt = (text, isInput) => session.values(text, isInput, x0, x0, 1)[0];
+    const marked = input && Number.isFinite(x0)
+      ? { x: x0, y: valueAt(input, true), slope: first ? valueAt(first, false) : NaN } : null;
+    this.plot.setMarked(marked);
+    const said = [];
+    if (marked) {
+      said.push(`f(${x0}) = ${Say(marked.y)}`);
+      if (first) said.push(`f′(${x0}) = ${Say(marked.slope)}`);
+      if (second) said.push(`f″(${x0}) = ${Say(valueAt(second, false))}`);
+      if (Number.isFinite(marked.y) && Number.isFinite(marked.slope)) {
+        said.push(`tangent: y = ${Say(marked.y)} + ${Say(marked.slope)}·(x − ${x0})`);
+      }
+    }
+    $("point-values").textContent = said.join("; ");
+  }
+
+  updateCheck() {
+    const answer = $("answer").value;
+    const verdict = $("verdict");
+    const rendered = $("answer-rendered");
+    if (answer.trim() === "" || this.shown.text === "") {
+      Clear(rendered);
+      verdict.dataset.verdict = "";
+      verdict.textContent = answer.trim() === "" ? "" : "There is no derivative to check against.";
+      return;
+    }
+    const read = this.session.read(answer, this.form().common);
+    if (read.error) {
+      Clear(rendered);
+      verdict.dataset.verdict = "unreadable";
+      verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
+      return;
+    }
+    Render(rendered, this.latex(read.text, true), read.text);
+    const check = this.session.check(this.shown.text, read.text);
+    verdict.dataset.verdict = check.verdict;
+    verdict.textContent = {
+      equal: check.sameForm ? "Equal: it is the derivative, and simplifies to the same form."
+        : "Equal: it has the derivative's value at every point compared, though it simplifies to another form.",
+      different: `Different: ${check.difference}.`,
+      unreadable: "Your answer cannot be read as an expression.",
+      undecided: "Cannot tell: too few points where the derivative has a value.",
+    }[check.verdict];
+  }
+
+  updateLink() {
+    const parameters = new URLSearchParams();
+    parameters.set("f", $("expression").value);
+    parameters.set("n", $("order").value);
+    if ($("answer").value !== "") parameters.set("answer", $("answer").value);
+    if (!$("common").checked) parameters.set("c", "0");
+    if ($("point").value !== "1") parameters.set("x0", $("point").value);
+    const query = "?" + parameters.toString();
+    $("permalink").href = query;
+    history.replaceState(null, "", query);
+  }
+}
+
+ReadLink();
+// A page opened from a file cannot load its module: browsers fetch
+// WebAssembly only from a server.
+DeriveModule().then((module) => new LearnerPage(module), (error) => {
+  $("result-note").textContent = `The derivative engine did not load (${error}). ` +
+    "Serve this folder, with python3 -m http.server for one, and open it from there.";
+});
