@@ -49,14 +49,14 @@ simplify::Point PointOf(const LineForm& form) {
 
 void WriteDerivative(std::string& output, simplify::Arena& arena, std::string_view derivative,
                      const LineForm& form) {
-  if (!form.simplified && !form.latex) {
-    output += derivative;
+  if (!form.latex) {
+    if (!form.simplified || !simplify::AppendSimplified(arena, derivative, output)) {
+      output += derivative;
+    }
     return;
   }
-  std::optional<std::string> shown = form.latex
-                                         ? simplify::AsLatex(arena, derivative, form.simplified)
-                                         : simplify::Simplified(arena, derivative);
-  if (shown && form.latex && form.common) TypesetPi(*shown);
+  std::optional<std::string> shown = simplify::AsLatex(arena, derivative, form.simplified);
+  if (shown && form.common) TypesetPi(*shown);
   output += shown ? std::string_view(*shown) : derivative;
 }
 

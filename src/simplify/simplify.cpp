@@ -18,6 +18,16 @@ std::optional<std::string> Simplified(Arena& arena, std::string_view derivative)
   return TextOf(LayOut(arena, *canonical));
 }
 
+bool AppendSimplified(Arena& arena, std::string_view derivative, std::string& text) {
+  const NodeScope scope(arena);
+  const MaybeExpr read = Read(arena, derivative);
+  if (!read) return false;
+  const MaybeExpr canonical = Canonical(arena, *read);
+  if (!canonical) return false;
+  AppendTextOf(LayOut(arena, *canonical), text);
+  return true;
+}
+
 std::optional<std::string> Simplified(std::string_view derivative) {
   Arena arena;
   return Simplified(arena, derivative);

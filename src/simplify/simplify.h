@@ -20,6 +20,10 @@ namespace derive::simplify {
 // as it is.
 [[nodiscard]] std::optional<std::string> Simplified(Arena& arena, std::string_view derivative);
 [[nodiscard]] std::optional<std::string> Simplified(std::string_view derivative);
+// The same written after what `text` holds, so that a caller's text keeps
+// its memory from line to line; false, with `text` as it was, where
+// Simplified gives nothing.
+[[nodiscard]] bool AppendSimplified(Arena& arena, std::string_view derivative, std::string& text);
 
 // How a text is read for its value: an input as derive reads it (a/b/c is
 // a/(b/c)), a derivative as the engine means it (a/b/c is (a/b)/c).

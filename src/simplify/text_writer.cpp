@@ -185,10 +185,16 @@ std::size_t TextLengthOf(Lay e) {
 }
 
 std::string TextOf(Lay e) {
-  std::string text(TextLengthOf(e), '\0');
-  Cursor cursor(text.data(), text.data() + text.size());
-  WriteTo(e, cursor);
+  std::string text;
+  AppendTextOf(e, text);
   return text;
+}
+
+void AppendTextOf(Lay e, std::string& text) {
+  const std::size_t start = text.size();
+  text.resize(start + TextLengthOf(e));
+  Cursor cursor(text.data() + start, text.data() + text.size());
+  WriteTo(e, cursor);
 }
 
 }  // namespace derive::simplify
