@@ -52,26 +52,6 @@ bool SameSimplifiedForm(simplify::Arena& arena, std::string_view expected,
   return right && *left == *right;
 }
 
-void WriteValue(std::string& out, const Value& value) {
-  switch (value.kind) {
-    case Value::Kind::kUndefined:
-      out += "undefined";
-      return;
-    case Value::Kind::kUnknown:
-      out += "unknown";
-      return;
-    case Value::Kind::kOverflow:
-      out += "overflow";
-      return;
-    case Value::Kind::kNumber:
-      break;
-  }
-  char buffer[32];
-  const double number = value.number == 0.0 ? 0.0 : value.number;  // no "-0"
-  const int length = std::snprintf(buffer, sizeof buffer, "%.12g", number);
-  out.append(buffer, static_cast<std::size_t>(length));
-}
-
 AnswerCheck Judged(Verdict verdict, bool sameForm = false) {
   AnswerCheck check;
   check.verdict = verdict;
@@ -113,11 +93,11 @@ std::string DescribeDifference(const Difference& difference, char variable) {
   std::string out = "at ";
   out += variable;
   out += " = ";
-  WriteValue(out, {.number = difference.at});
+  simplify::AppendValueText({.number = difference.at}, out);
   out += ": expected ";
-  WriteValue(out, difference.expected);
+  simplify::AppendValueText(difference.expected, out);
   out += ", got ";
-  WriteValue(out, difference.got);
+  simplify::AppendValueText(difference.got, out);
   return out;
 }
 

@@ -13,18 +13,6 @@ namespace derive::pipeline {
 
 namespace {
 
-// The common notation's pi is the number: LaTeX has a letter for it, where
-// a name of two letters is set upright. Braced, so that no letter after it
-// runs into the command.
-void TypesetPi(std::string& latex) {
-  static constexpr std::string_view kName = "\\mathrm{pi}";
-  static constexpr std::string_view kLetter = "{\\pi}";
-  for (std::size_t at = latex.find(kName); at != std::string::npos;
-       at = latex.find(kName, at + kLetter.size())) {
-    latex.replace(at, kName.size(), kLetter);
-  }
-}
-
 // A letter as a name that lasts as long as the program, as a point keeps
 // names.
 std::string_view LetterName(char letter) {
@@ -56,7 +44,7 @@ void WriteDerivative(std::string& output, simplify::Arena& arena, std::string_vi
     return;
   }
   std::optional<std::string> shown = simplify::AsLatex(arena, derivative, form.simplified);
-  if (shown && form.common) TypesetPi(*shown);
+  if (shown && form.common) simplify::TypesetPi(*shown);
   output += shown ? std::string_view(*shown) : derivative;
 }
 
@@ -81,25 +69,7 @@ void WriteValue(std::string& output, simplify::Arena& arena, int order, std::str
   output += '(';
   output += form.atText;
   output += ") = ";
-  switch (value.kind) {
-    case simplify::Value::Kind::kUndefined:
-      output += "undefined";
-      return;
-    case simplify::Value::Kind::kUnknown:
-      output += "unknown";
-      return;
-    case simplify::Value::Kind::kOverflow:
-      // a value that exists but is too large for a double
-      output += "overflow";
-      return;
-    case simplify::Value::Kind::kNumber:
-      break;
-  }
-  // Twelve significant digits: the last few of a double are rounding.
-  char buffer[32];
-  const double number = value.number == 0.0 ? 0.0 : value.number;  // no "-0"
-  const int length = std::snprintf(buffer, sizeof buffer, "%.12g", number);
-  output.append(buffer, static_cast<std::size_t>(length));
+  simplify::AppendValueText(value, output);
 }
 
 std::string NextOrderText(simplify::Arena& arena, const Derivation& previous,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <string_view>
@@ -188,6 +189,26 @@ Value Evaluate(const Expr& e, const Point& point) {
     return {Value::Kind::kOverflow, std::signbit(wide.number) ? -1.0 : 1.0};
   }
   return {Value::Kind::kNumber, static_cast<double>(wide.number)};
+}
+
+void AppendValueText(const Value& value, std::string& out) {
+  switch (value.kind) {
+    case Value::Kind::kUndefined:
+      out += "undefined";
+      return;
+    case Value::Kind::kUnknown:
+      out += "unknown";
+      return;
+    case Value::Kind::kOverflow:
+      out += "overflow";
+      return;
+    case Value::Kind::kNumber:
+      break;
+  }
+  char buffer[32];
+  const double number = value.number == 0.0 ? 0.0 : value.number;
+  const int length = std::snprintf(buffer, sizeof buffer, "%.12g", number);
+  out.append(buffer, static_cast<std::size_t>(length));
 }
 
 }  // namespace derive::simplify

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "expression.h"
@@ -20,6 +21,12 @@ struct Value {
   Kind kind = Kind::kNumber;
   double number = 0.0;
 };
+
+// A value as derive prints it: twelve significant digits (the last few of
+// a double are rounding, and 0 has no sign), or "undefined" where it has no
+// real value, "overflow" where it is too large for a double, "unknown"
+// where a letter has no value.
+void AppendValueText(const Value& value, std::string& out);
 
 // Where an expression is evaluated: the value of x, and of any other
 // constant that has been given one (e always has its own). Names are kept

@@ -41,6 +41,8 @@ void NumberTo(std::string_view text, std::string& out) {
   out += '}';
 }
 
+constexpr std::string_view kUprightPi = "\\mathrm{pi}";
+
 void SymbolTo(std::string_view name, std::string& out) {
   if (name.size() == 1) {
     out += name;
@@ -217,6 +219,14 @@ std::string LatexOf(Lay e) {
   std::string latex;
   LatexTo(e, latex);
   return latex;
+}
+
+void TypesetPi(std::string& latex) {
+  static constexpr std::string_view kLetter = "{\\pi}";
+  for (std::size_t at = latex.find(kUprightPi); at != std::string::npos;
+       at = latex.find(kUprightPi, at + kLetter.size())) {
+    latex.replace(at, kUprightPi.size(), kLetter);
+  }
 }
 
 }  // namespace derive::simplify

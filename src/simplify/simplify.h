@@ -40,4 +40,9 @@ enum class Reading : unsigned char { kInput, kDerivative };
                                                  bool simplify);
 [[nodiscard]] std::optional<std::string> AsLatex(std::string_view derivative, bool simplify);
 
+// The common notation's pi is the number: in LaTeX the letter, where the
+// name "pi" of two letters is set upright (\mathrm{pi}, as only a name is);
+// braced, so that no letter after it runs into the command.
+void TypesetPi(std::string& latex);
+
 }  // namespace derive::simplify

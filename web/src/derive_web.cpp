@@ -65,17 +65,6 @@ bool Flag(const val& form, const char* name) {
   return form.hasOwnProperty(name) && form[name].as<bool>();
 }
 
-// As the program writes the common notation's pi in LaTeX: a letter, braced
-// so that no letter after it runs into the command.
-void TypesetPi(std::string& latex) {
-  static constexpr std::string_view kName = "\\mathrm{pi}";
-  static constexpr std::string_view kLetter = "{\\pi}";
-  for (std::size_t at = latex.find(kName); at != std::string::npos;
-       at = latex.find(kName, at + kLetter.size())) {
-    latex.replace(at, kName.size(), kLetter);
-  }
-}
-
 }  // namespace
 
 class Session {
@@ -157,7 +146,7 @@ class Session {
         simplify::AsLatex(arena_, input ? simplify::GroupQuotientsAsDeriveDoes(text) : text, false);
     if (!latex) return val::null();
     std::string shown = *latex;
-    if (common) TypesetPi(shown);
+    if (common) simplify::TypesetPi(shown);
     return val(shown);
   }
 
