@@ -10,5 +10,7 @@ namespace derive::console {
 // said of the line, each at its column of the line at `where`.
 void WriteAnswer(const LineAnswer& answer, const Location& where, ByteSink& output,
                  Diagnostics& diagnostics);
+// What the pipeline said of the line alone.
+void ReportSaid(const LineAnswer& answer, const Location& where, Diagnostics& diagnostics);
 
 }  // namespace derive::console

@@ -5,7 +5,7 @@ namespace derive::console {
 // The program's exit codes.
 enum class ExitStatus : int {
   kSuccess = 0,       // every expression derived (a dialogue that ended normally)
-  kNoDerivative = 1,  // some expression had no derivative
+  kNoDerivative = 1,  // some expression had no derivative (--check: not the derivative)
   kTrouble = 2,       // a usage error or an I/O error
 };
 

@@ -5,6 +5,7 @@
 
 #include "argument_mode.h"
 #include "batch.h"
+#include "check_mode.h"
 #include "derivation_loop.h"
 #include "derivation_pool.h"
 #include "diagnostics.h"
@@ -38,6 +39,9 @@ derive::LineForm FormOf(const Options& options) {
       break;
     case Options::Mode::kDialogue:
       form.mode = derive::LineMode::kDialogue;
+      break;
+    case Options::Mode::kCheck:
+      form.mode = derive::LineMode::kArguments;
       break;
   }
   form.simplified = options.simplify;
@@ -108,6 +112,9 @@ ExitStatus Run(const Options& options, derive::console::ByteSink& output,
       derive::console::DerivationPool pool(options.jobs);
       return derive::console::RunBatchFiles(pool, options.operands, form, output, diagnostics);
     }
+    case Options::Mode::kCheck:
+      return derive::console::CheckDerivative(options.operands[0], options.operands[1], form,
+                                              diagnostics);
     case Options::Mode::kDialogue:
       break;
   }

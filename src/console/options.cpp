@@ -18,22 +18,16 @@ namespace derive::console {
 
 namespace {
 
-enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex, kAt, kSteps };
+enum LongOnly : int { kNoEdit = 256, kHelp, kVersion, kLatex, kAt, kSteps, kCheck };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},
-    {"common", no_argument, nullptr, 'c'},
-    {"var", required_argument, nullptr, 'v'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"simplify", no_argument, nullptr, 's'},
-    {"order", required_argument, nullptr, 'n'},
-    {"latex", no_argument, nullptr, kLatex},
-    {"at", required_argument, nullptr, kAt},
-    {"steps", no_argument, nullptr, kSteps},
-    {"no-edit", no_argument, nullptr, kNoEdit},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},        {"common", no_argument, nullptr, 'c'},
+    {"var", required_argument, nullptr, 'v'},    {"jobs", required_argument, nullptr, 'j'},
+    {"simplify", no_argument, nullptr, 's'},     {"order", required_argument, nullptr, 'n'},
+    {"latex", no_argument, nullptr, kLatex},     {"at", required_argument, nullptr, kAt},
+    {"steps", no_argument, nullptr, kSteps},     {"check", no_argument, nullptr, kCheck},
+    {"no-edit", no_argument, nullptr, kNoEdit},  {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
 };
 
 // The whole of `text` read as a number; nothing when it is empty or holds
@@ -180,6 +174,20 @@ bool ResolveVariables(Options& options, bool orderGiven) {
   return true;
 }
 
+// --check: a function and its derivative, nothing else to read.
+void ResolveCheck(Options& options) {
+  const auto refuse = [&options](std::string_view why) {
+    options.action = Options::Action::kUsageError;
+    options.usageError = why;
+  };
+  if (options.mode == Options::Mode::kBatch) return refuse("--check applies without -b, --batch");
+  if (options.operands.size() != 2) {
+    return refuse("--check takes two expressions: a function and its derivative");
+  }
+  if (options.order == 0) return refuse("--check takes an order of 1 or more");
+  options.mode = Options::Mode::kCheck;
+}
+
 // Each letter once, in the order they come.
 std::string DistinctLetters(std::string_view letters) {
   std::string distinct;
@@ -196,6 +204,7 @@ namespace {
 constexpr std::string_view kUsageHead =
     "Usage: derive [OPTION]... [EXPRESSION]...\n"
     "  or:  derive -b [OPTION]... [FILE]...\n"
+    "  or:  derive --check [OPTION]... F G\n"
     "Differentiate functions of x with respect to x.\n"
     "\n"
     "With no EXPRESSION, run the dialogue: prompt for a function, print it and its\n"
@@ -225,6 +234,9 @@ constexpr std::string_view kUsageHead =
     "                    as (x/2)/3\n"
     "  -v, --var=V     derive with respect to the letter V; again (-v x -v y) for a\n"
     "                    mixed derivative, one letter for each order\n"
+    "      --check     with expressions F and G, exit 0 when G is the derivative of\n"
+    "                    F (with -n, its N-th; with -c and -v as read), else 1,\n"
+    "                    naming a point where they differ\n"
     "      --no-edit   read the dialogue's lines without line editing\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -236,7 +248,7 @@ constexpr std::string_view kUsageTail =
     "\n"
     "Exit status:\n"
     " 0  every expression derived, or the dialogue ended normally;\n"
-    " 1  some expression had no derivative;\n"
+    " 1  some expression had no derivative (--check: G is not the derivative);\n"
     " 2  a usage error, or a read or write error.\n";
 
 // The catalog's names in alphabetical order, as many to a line as fit in
@@ -296,6 +308,7 @@ Options ParseOptions(int argc, char* const* argv) {
   bool jobsGiven = false;
   bool orderGiven = false;
   bool atGiven = false;
+  bool checkGiven = false;
   while (options.action != Options::Action::kUsageError) {
     const int option = getopt_long(count, args.data(), kShortOptions.data(), kLongOptions, nullptr);
     if (option == -1) break;
@@ -324,6 +337,9 @@ Options ParseOptions(int argc, char* const* argv) {
         break;
       case kSteps:
         options.steps = true;
+        break;
+      case kCheck:
+        checkGiven = true;
         break;
       case kAt:
         atGiven = true;
@@ -370,6 +386,10 @@ Options ParseOptions(int argc, char* const* argv) {
     }
   }
   for (int i = optind; i < count; ++i) options.operands.emplace_back(args[i]);
+  if (checkGiven) {
+    ResolveCheck(options);
+    return options;
+  }
   if (options.mode != Options::Mode::kBatch && !options.operands.empty()) {
     options.mode = Options::Mode::kArguments;
   }

@@ -17,6 +17,7 @@ struct Options {
     kDialogue,   // no operands: the prompt loop
     kArguments,  // operands are expressions
     kBatch,      // -b: operands are files of expressions
+    kCheck,      // --check: a function and what should be its derivative
   };
 
   Action action = Action::kRun;

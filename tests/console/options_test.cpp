@@ -60,6 +60,8 @@ TEST(Options, ModesAndActions) {
       {{"--x"}, Action::kUsageError, Mode::kDialogue, true},
       {{"-q", "--help"}, Action::kUsageError, Mode::kDialogue, true},
       {{"--help", "--batch=1"}, Action::kUsageError, Mode::kDialogue, true},
+      {{"--check", "x^2", "2*x"}, Action::kRun, Mode::kCheck, true},
+      {{"x^3", "-n", "2", "--check", "6*x"}, Action::kRun, Mode::kCheck, true},
   };
   testing::internal::CaptureStderr();
   for (const OptionCase& c : kCases) {
@@ -95,6 +97,22 @@ TEST(Options, JobsAreAWholeNumberZeroForEveryUsableCpu) {
   }
   // Jobs share out the lines of a batch; elsewhere they would do nothing.
   EXPECT_EQ(Parse({"-j", "2", "x"}).usageError, "-j, --jobs applies only with -b, --batch");
+}
+
+// --check: a function and its derivative, of an order from 1, not in batch.
+TEST(Options, CheckTakesAFunctionAndItsDerivative) {
+  const std::pair<std::vector<std::string>, const char*> kWrong[] = {
+      {{"--check", "x"}, "--check takes two expressions: a function and its derivative"},
+      {{"--check", "x", "1", "0"}, "--check takes two expressions: a function and its derivative"},
+      {{"--check", "-b", "x", "1"}, "--check applies without -b, --batch"},
+      {{"--check", "-n", "0", "x", "x"}, "--check takes an order of 1 or more"},
+  };
+  for (const auto& [words, said] : kWrong) {
+    SCOPED_TRACE(testing::PrintToString(words));
+    const Options options = Parse(words);
+    EXPECT_EQ(options.action, Action::kUsageError);
+    EXPECT_EQ(options.usageError, said);
+  }
 }
 
 TEST(Options, SimplifyAndOrder) {
