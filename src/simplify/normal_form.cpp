@@ -1,0 +1,121 @@
+#include "normal_form.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "canonical.h"
+#include "layout.h"
+#include "rational_function.h"
+#include "small_vector.h"
+#include "text_writer.h"
+
+namespace derive::simplify {
+
+namespace {
+
+// A canonical form with the length of its text.
+struct Written {
+  Expr form;
+  std::size_t length;
+};
+
+std::optional<Written> WrittenOf(Arena& arena, const MaybeExpr& e) {
+  if (!e) return std::nullopt;
+  const MaybeExpr canonical = Canonical(arena, *e);
+  if (!canonical) return std::nullopt;
+  return Written{*canonical, TextOf(LayOut(arena, *canonical)).size()};
+}
+
+void KeepShorter(std::optional<Written>& best, const std::optional<Written>& other) {
+  if (other && (!best || other->length < best->length)) best = other;
+}
+
+// The factors' product: their number, then each factor to its power.
+MaybeExpr ProductOfFactors(RationalFunctions& functions, const Factors& factors) {
+  Arena& arena = functions.Nodes();
+  const std::optional<Rational> number = RationalOf(factors.Constant());
+  if (!number) return std::nullopt;
+  SmallVector<Expr, 8> product(arena);
+  product.push_back(MakeNumber(arena, *number));
+  for (std::int64_t i = 0; i < factors.Count(); ++i) {
+    const MaybeExpr factor = functions.Expanded(factors.Factor(i));
+    const std::optional<std::int64_t> power = factors.Power(i);
+    if (!factor || !power) return std::nullopt;
+    product.push_back(*power == 1 ? *factor : MakePower(arena, *factor, MakeNumber(arena, *power)));
+  }
+  return MakeProduct(arena, product);
+}
+
+// The polynomial with the greatest common monomial of its terms, and its
+// content, taken out: 2*x^3+4*x is 2*x*(x^2+2).
+MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p) {
+  Polynomial rest = p;
+  Polynomial monomial = p.CommonMonomial();
+  Polynomial number = Polynomial::Constant(functions.Ring(), 1);
+  rest.MadePrimitiveWith(number);
+  const std::optional<Polynomial> quotient = rest.DividedBy(monomial);
+  if (!quotient) return std::nullopt;
+  const MaybeExpr a = functions.Expanded(number);
+  const MaybeExpr b = functions.Expanded(monomial);
+  const MaybeExpr c = functions.Expanded(*quotient);
+  if (!a || !b || !c) return std::nullopt;
+  // rest = p / content, so that p is rest times the number's reciprocal.
+  const std::array<Expr, 3> product{MakePower(functions.Nodes(), *a, MinusOne()), *b, *c};
+  return MakeProduct(functions.Nodes(), product);
+}
+
+// The ways a polynomial is written: as a sum, with a common monomial out,
+// in square-free factors and in irreducible factors.
+SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p) {
+  SmallVector<Expr, 4> forms(functions.Nodes());
+  const MaybeExpr expanded = functions.Expanded(p);
+  if (expanded) forms.push_back(*expanded);
+  if (p.Terms() < 2) return forms;
+  const MaybeExpr monomialOut = WithMonomialOut(functions, p);
+  if (monomialOut) forms.push_back(*monomialOut);
+  for (const bool squareFree : {true, false}) {
+    Factors factors(functions.Ring());
+    if (!factors.Of(p, squareFree)) continue;
+    const MaybeExpr product = ProductOfFactors(functions, factors);
+    if (product) forms.push_back(*product);
+  }
+  return forms;
+}
+
+// The shortest of the ways a polynomial is written, alone.
+std::optional<Written> ShortestOf(RationalFunctions& functions, const Polynomial& p) {
+  std::optional<Written> best;
+  for (const Expr& form : FormsOf(functions, p)) {
+    KeepShorter(best, WrittenOf(functions.Nodes(), form));
+  }
+  return best;
+}
+
+}  // namespace
+
+Expr ShortestForm(Arena& arena, const Expr& canonical) {
+  // A number, a letter or a function of x alone has no other form.
+  if (canonical->kind != Kind::kSum && canonical->kind != Kind::kProduct &&
+      canonical->kind != Kind::kPower) {
+    return canonical;
+  }
+  RationalFunctions functions(arena);
+  const std::optional<Fraction> fraction = functions.Of(canonical);
+  if (!fraction) return canonical;
+  // The denominator is chosen alone; the numerator in the quotient, whose
+  // sign may go into one of its factors (-x*(x-2)/e^x is x*(2-x)/e^x).
+  const std::optional<Written> denominator = ShortestOf(functions, fraction->denominator);
+  if (!denominator) return canonical;
+  const Expr reciprocal = MakePower(arena, denominator->form, MinusOne());
+  std::optional<Written> normal;
+  for (const Expr& numerator : FormsOf(functions, fraction->numerator)) {
+    const std::array<Expr, 2> quotient{numerator, reciprocal};
+    KeepShorter(normal, WrittenOf(arena, MakeProduct(arena, quotient)));
+  }
+  const std::size_t length = TextOf(LayOut(arena, canonical)).size();
+  if (!normal || normal->length >= length) return canonical;
+  return normal->form;
+}
+
+}  // namespace derive::simplify

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "expression.h"
+#include "polynomial.h"
+
+namespace derive::simplify {
+
+// A quotient of two polynomials; the denominator is never 0.
+struct Fraction {
+  Polynomial numerator;
+  Polynomial denominator;
+};
+
+// Expressions as quotients of polynomials and back. The polynomials'
+// variables stand for the parts of an expression that are not sums,
+// products or whole powers: x, the other letters, each function of an
+// argument, each power with an exponent that is not a number (e^(-x) is
+// (e^x)^-1), and each root b^(1/q) of a radicand b, whose q-th power is
+// taken back to b. Every step is an identity wherever the expression is
+// defined; cancelling a common divisor may widen the domain.
+class RationalFunctions {
+ public:
+  static constexpr std::int64_t kMostVariables = 12;
+
+  explicit RationalFunctions(Arena& arena) : arena_(arena), ring_(kMostVariables) {}
+
+  // The expression as a quotient in lowest terms, with no power of a root
+  // of a polynomial at or above its index; nothing when it has too many
+  // parts of its own, powers too high, or polynomials too long to be
+  // worked through quickly.
+  [[nodiscard]] std::optional<Fraction> Of(const Expr& e);
+
+  // The polynomial written out as a sum of terms; nothing when a number
+  // in it does not fit a Rational.
+  [[nodiscard]] MaybeExpr Expanded(const Polynomial& p);
+
+  [[nodiscard]] const PolynomialRing& Ring() const { return ring_; }
+  [[nodiscard]] Arena& Nodes() const { return arena_; }
+
+ private:
+  // What a variable stands for: an expression, or the root b^(1/q).
+  struct Generator {
+    Expr atom;
+    Expr radicand = nullptr;
+    std::int64_t root = 1;
+    std::optional<Polynomial> radicandPolynomial;  // where b is a polynomial
+  };
+
+  [[nodiscard]] std::optional<Fraction> Convert(const Expr& e, int depth);
+  [[nodiscard]] std::optional<Fraction> ConvertPower(const Expr& e, int depth);
+  [[nodiscard]] std::optional<Fraction> OfGenerator(const Expr& atom, std::int64_t power);
+  [[nodiscard]] std::optional<Fraction> OfRoot(const Expr& radicand, const Rational& exponent,
+                                               int depth);
+  [[nodiscard]] std::optional<Fraction> Power(const Fraction& base, std::int64_t exponent) const;
+  [[nodiscard]] std::optional<Fraction> Sum(const Fraction& a, const Fraction& b) const;
+  [[nodiscard]] Fraction Product(const Fraction& a, const Fraction& b) const;
+  [[nodiscard]] std::optional<Polynomial> Reduced(const Polynomial& p) const;
+  [[nodiscard]] bool TooLong(const Fraction& f) const;
+  [[nodiscard]] MaybeExpr PowerOfGenerator(std::size_t variable, std::uint64_t exponent);
+
+  Arena& arena_;
+  PolynomialRing ring_;
+  std::vector<Generator> generators_;
+};
+
+}  // namespace derive::simplify
