@@ -3,10 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "canonical.h"
 #include "layout.h"
 #include "rational_function.h"
+#include "reader.h"
 #include "small_vector.h"
 #include "text_writer.h"
 
@@ -92,9 +95,7 @@ std::optional<Written> ShortestOf(RationalFunctions& functions, const Polynomial
   return best;
 }
 
-}  // namespace
-
-Expr ShortestForm(Arena& arena, const Expr& canonical) {
+Expr ShortestOnce(Arena& arena, const Expr& canonical) {
   // A number, a letter or a function of x alone has no other form.
   if (canonical->kind != Kind::kSum && canonical->kind != Kind::kProduct &&
       canonical->kind != Kind::kPower) {
@@ -116,6 +117,30 @@ Expr ShortestForm(Arena& arena, const Expr& canonical) {
   const std::size_t length = TextOf(LayOut(arena, canonical)).size();
   if (!normal || normal->length >= length) return canonical;
   return normal->form;
+}
+
+}  // namespace
+
+// A normal form, read back, may have parts the first had not (a product of
+// powers of one base merged into one power): it is taken only once its
+// text is its own shortest form, so that the simplified text is its own
+// simplified form; the canonical form where it does not settle so.
+Expr ShortestForm(Arena& arena, const Expr& canonical) {
+  constexpr int kRounds = 3;
+  const Expr first = ShortestOnce(arena, canonical);
+  if (first == canonical) return canonical;
+  std::string text = TextOf(LayOut(arena, first));
+  for (int round = 0; round < kRounds; ++round) {
+    const MaybeExpr read = Read(arena, text);
+    if (!read) break;
+    const MaybeExpr again = Canonical(arena, *read);
+    if (!again) break;
+    const Expr next = ShortestOnce(arena, *again);
+    std::string nextText = TextOf(LayOut(arena, next));
+    if (nextText == text) return next;
+    text = std::move(nextText);
+  }
+  return canonical;
 }
 
 }  // namespace derive::simplify

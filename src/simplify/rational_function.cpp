@@ -101,8 +101,8 @@ std::optional<Fraction> RationalFunctions::ConvertPower(const Expr& e, int depth
 
 std::optional<Fraction> RationalFunctions::OfGenerator(const Expr& atom, std::int64_t power) {
   std::size_t variable = 0;
-  while (variable < generators_.size() && (generators_[variable].radicand != nullptr ||
-                                           !Equal(generators_[variable].atom, atom))) {
+  while (variable < generators_.size() &&
+         (generators_[variable].radicand != nullptr || !Equal(generators_[variable].atom, atom))) {
     ++variable;
   }
   if (variable == generators_.size()) {
@@ -133,8 +133,8 @@ std::optional<Fraction> RationalFunctions::OfRoot(const Expr& radicand, const Ra
     std::optional<Polynomial> polynomial;
     if (b && b->denominator.IsConstant()) polynomial = b->numerator.DividedBy(b->denominator);
     generators_.push_back(
-        Generator{MakePower(arena_, radicand, MakeNumber(arena_, *Rational::Of(1, root))),
-                  radicand, root, std::move(polynomial)});
+        Generator{MakePower(arena_, radicand, MakeNumber(arena_, *Rational::Of(1, root))), radicand,
+                  root, std::move(polynomial)});
     variable = generators_.size() - 1;
   }
   const Polynomial v = Polynomial::Variable(ring_, static_cast<std::int64_t>(variable));
@@ -165,9 +165,8 @@ std::optional<Fraction> RationalFunctions::Sum(const Fraction& a, const Fraction
   const std::optional<Polynomial> divisor = a.denominator.CommonDivisor(b.denominator);
   if (!divisor) return std::nullopt;
   if (divisor->IsOne()) {
-    return Fraction{
-        a.numerator.Times(b.denominator).Plus(b.numerator.Times(a.denominator)),
-        a.denominator.Times(b.denominator)};
+    return Fraction{a.numerator.Times(b.denominator).Plus(b.numerator.Times(a.denominator)),
+                    a.denominator.Times(b.denominator)};
   }
   const std::optional<Polynomial> restOfA = a.denominator.DividedBy(*divisor);
   const std::optional<Polynomial> restOfB = b.denominator.DividedBy(*divisor);
