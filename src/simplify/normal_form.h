@@ -4,6 +4,9 @@
 
 namespace derive::simplify {
 
+// Whether this build has the rational normal form (it needs FLINT).
+inline constexpr bool kHasNormalForm = DERIVE_NORMAL_FORM != 0;
+
 // The shortest text among a canonical expression and its rational normal
 // forms: the expression brought over one denominator, with the greatest
 // common divisor of numerator and denominator cancelled, the fractions
