@@ -17,6 +17,11 @@ namespace derive::simplify {
 
 namespace {
 
+// An expression of more parts than this (letters, functions, roots) is
+// taken as it is: its normal form is long, and slow to find.
+constexpr std::int64_t kMostParts = 5;
+constexpr std::int64_t kMostTermsFactored = 12;
+
 // A canonical form with the length of its text.
 struct Written {
   Expr form;
@@ -27,7 +32,7 @@ std::optional<Written> WrittenOf(Arena& arena, const MaybeExpr& e) {
   if (!e) return std::nullopt;
   const MaybeExpr canonical = Canonical(arena, *e);
   if (!canonical) return std::nullopt;
-  return Written{*canonical, TextOf(LayOut(arena, *canonical)).size()};
+  return Written{*canonical, TextLength(arena, *canonical)};
 }
 
 void KeepShorter(std::optional<Written>& best, const std::optional<Written>& other) {
@@ -69,7 +74,7 @@ MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p) {
 }
 
 // The ways a polynomial is written: as a sum, with a common monomial out,
-// in square-free factors and in irreducible factors.
+// and in irreducible factors where it is short enough to factor quickly.
 SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p) {
   SmallVector<Expr, 4> forms(functions.Nodes());
   const MaybeExpr expanded = functions.Expanded(p);
@@ -77,12 +82,11 @@ SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p) 
   if (p.Terms() < 2) return forms;
   const MaybeExpr monomialOut = WithMonomialOut(functions, p);
   if (monomialOut) forms.push_back(*monomialOut);
-  for (const bool squareFree : {true, false}) {
-    Factors factors(functions.Ring());
-    if (!factors.Of(p, squareFree)) continue;
-    const MaybeExpr product = ProductOfFactors(functions, factors);
-    if (product) forms.push_back(*product);
-  }
+  if (p.Terms() > kMostTermsFactored) return forms;
+  Factors factors(functions.Ring());
+  if (!factors.Of(p, /*squareFree=*/false)) return forms;
+  const MaybeExpr product = ProductOfFactors(functions, factors);
+  if (product) forms.push_back(*product);
   return forms;
 }
 
@@ -101,7 +105,9 @@ Expr ShortestOnce(Arena& arena, const Expr& canonical) {
       canonical->kind != Kind::kPower) {
     return canonical;
   }
-  RationalFunctions functions(arena);
+  const std::optional<Survey> survey = SurveyOf(canonical, kMostParts);
+  if (!survey || !survey->promising || survey->parts == 0) return canonical;
+  RationalFunctions functions(arena, survey->parts);
   const std::optional<Fraction> fraction = functions.Of(canonical);
   if (!fraction) return canonical;
   // The denominator is chosen alone; the numerator in the quotient, whose
@@ -114,7 +120,7 @@ Expr ShortestOnce(Arena& arena, const Expr& canonical) {
     const std::array<Expr, 2> quotient{numerator, reciprocal};
     KeepShorter(normal, WrittenOf(arena, MakeProduct(arena, quotient)));
   }
-  const std::size_t length = TextOf(LayOut(arena, canonical)).size();
+  const std::size_t length = TextLength(arena, canonical);
   if (!normal || normal->length >= length) return canonical;
   return normal->form;
 }

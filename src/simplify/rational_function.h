@@ -9,6 +9,18 @@
 
 namespace derive::simplify {
 
+// What the rational normal form would work with, found by a walk over the
+// tree that makes nothing: how many variables its polynomials would have,
+// and whether it has anything a normal form could shorten: a quotient, a
+// product with a sum among its factors, or a sum two of whose terms share
+// a factor.
+struct Survey {
+  std::int64_t parts = 0;
+  bool promising = false;
+};
+// Nothing once there are more than `most` parts.
+[[nodiscard]] std::optional<Survey> SurveyOf(const Expr& e, std::int64_t most);
+
 // A quotient of two polynomials; the denominator is never 0.
 struct Fraction {
   Polynomial numerator;
@@ -24,9 +36,8 @@ struct Fraction {
 // defined; cancelling a common divisor may widen the domain.
 class RationalFunctions {
  public:
-  static constexpr std::int64_t kMostVariables = 12;
-
-  explicit RationalFunctions(Arena& arena) : arena_(arena), ring_(kMostVariables) {}
+  // `variables` as the survey of the expression to be converted counted.
+  RationalFunctions(Arena& arena, std::int64_t variables) : arena_(arena), ring_(variables) {}
 
   // The expression as a quotient in lowest terms, with no power of a root
   // of a polynomial at or above its index; nothing when it has too many
