@@ -1,10 +1,12 @@
 #include "normal_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "canonical.h"
 #include "layout.h"
@@ -20,6 +22,9 @@ namespace {
 // An expression of more parts than this (letters, functions, roots) is
 // taken as it is: its normal form is long, and slow to find.
 constexpr std::int64_t kMostParts = 5;
+// Nor is one whose text is longer than this: the normal forms of such long
+// sums are seldom shorter, and the most costly to find.
+constexpr std::size_t kLongest = 90;
 constexpr std::int64_t kMostTermsFactored = 12;
 
 // A canonical form with the length of its text.
@@ -74,29 +79,87 @@ MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p) {
 }
 
 // The ways a polynomial is written: as a sum, with a common monomial out,
+// and, as far as `ways` goes, as a sum collected by its functions and roots
 // and in irreducible factors where it is short enough to factor quickly.
-SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p) {
+enum class Ways : unsigned char { kQuick, kFactored, kAll };
+SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, Ways ways);
+
+// The shortest of the ways a polynomial is written, alone.
+std::optional<Written> ShortestOf(RationalFunctions& functions, const Polynomial& p, Ways ways) {
+  std::optional<Written> best;
+  for (const Expr& form : FormsOf(functions, p, ways)) {
+    KeepShorter(best, WrittenOf(functions.Nodes(), form));
+  }
+  return best;
+}
+
+// The polynomial's terms grouped by their product of functions and roots,
+// each group that product times its polynomial in the letters, written in
+// its shortest way: x^2*sin(x)+2*x*sin(x)+cos(x) is (x^2+2*x)*sin(x)+cos(x)
+// or x*(x+2)*sin(x)+cos(x). Nothing where there is but one group, or no
+// group of more than one term.
+MaybeExpr CollectedByFunctions(RationalFunctions& functions, const Polynomial& p) {
+  constexpr std::size_t kMostGroups = 6;
+  const PolynomialRing& ring = functions.Ring();
+  std::vector<std::pair<Polynomial, Polynomial>> groups;  // functions, letters
+  for (std::int64_t i = 0; i < p.Terms(); ++i) {
+    Polynomial key = Polynomial::Constant(ring, 1);
+    for (std::int64_t v = 0; v < functions.Variables(); ++v) {
+      const std::uint64_t e = p.Exponent(i, v);
+      if (e == 0 || functions.IsLetter(v)) continue;
+      const std::optional<Polynomial> power = Polynomial::Variable(ring, v).ToThe(e);
+      if (!power) return std::nullopt;
+      key = key.Times(*power);
+    }
+    const std::optional<Polynomial> letters = p.Term(i).DividedBy(key);
+    if (!letters) return std::nullopt;
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&key](const auto& g) { return g.first == key; });
+    if (group != groups.end()) {
+      group->second = group->second.Plus(*letters);
+    } else if (groups.size() == kMostGroups) {
+      return std::nullopt;
+    } else {
+      groups.emplace_back(std::move(key), *letters);
+    }
+  }
+  if (groups.size() < 2 || static_cast<std::int64_t>(groups.size()) == p.Terms()) {
+    return std::nullopt;
+  }
+  Arena& arena = functions.Nodes();
+  SmallVector<Expr, 8> terms(arena);
+  for (const auto& [key, letters] : groups) {
+    const MaybeExpr product = functions.Expanded(key);
+    const std::optional<Written> coefficient = ShortestOf(functions, letters, Ways::kQuick);
+    if (!product || !coefficient) return std::nullopt;
+    const std::array<Expr, 2> term{coefficient->form, *product};
+    terms.push_back(MakeProduct(arena, term));
+  }
+  return MakeSum(arena, terms);
+}
+
+SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, Ways ways) {
   SmallVector<Expr, 4> forms(functions.Nodes());
   const MaybeExpr expanded = functions.Expanded(p);
   if (expanded) forms.push_back(*expanded);
   if (p.Terms() < 2) return forms;
-  const MaybeExpr monomialOut = WithMonomialOut(functions, p);
-  if (monomialOut) forms.push_back(*monomialOut);
-  if (p.Terms() > kMostTermsFactored) return forms;
+  // A form that is the sum again, with nothing taken out, is not tried.
+  if (!p.CommonMonomial().IsOne() || !p.HasWholeCoprimeNumbers()) {
+    const MaybeExpr monomialOut = WithMonomialOut(functions, p);
+    if (monomialOut) forms.push_back(*monomialOut);
+  }
+  if (ways == Ways::kAll) {
+    const MaybeExpr byFunctions = CollectedByFunctions(functions, p);
+    if (byFunctions) forms.push_back(*byFunctions);
+  }
+  // A polynomial of degree 1 is irreducible.
+  if (ways == Ways::kQuick || p.Terms() > kMostTermsFactored || p.TotalDegree() < 2) return forms;
   Factors factors(functions.Ring());
   if (!factors.Of(p, /*squareFree=*/false)) return forms;
+  if (factors.Count() == 1 && factors.Power(0) == 1) return forms;
   const MaybeExpr product = ProductOfFactors(functions, factors);
   if (product) forms.push_back(*product);
   return forms;
-}
-
-// The shortest of the ways a polynomial is written, alone.
-std::optional<Written> ShortestOf(RationalFunctions& functions, const Polynomial& p) {
-  std::optional<Written> best;
-  for (const Expr& form : FormsOf(functions, p)) {
-    KeepShorter(best, WrittenOf(functions.Nodes(), form));
-  }
-  return best;
 }
 
 Expr ShortestOnce(Arena& arena, const Expr& canonical) {
@@ -105,22 +168,26 @@ Expr ShortestOnce(Arena& arena, const Expr& canonical) {
       canonical->kind != Kind::kPower) {
     return canonical;
   }
+  const std::size_t length = TextLength(arena, canonical);
+  if (length > kLongest) return canonical;
   const std::optional<Survey> survey = SurveyOf(canonical, kMostParts);
   if (!survey || !survey->promising || survey->parts == 0) return canonical;
   RationalFunctions functions(arena, survey->parts);
   const std::optional<Fraction> fraction = functions.Of(canonical);
   if (!fraction) return canonical;
+  if (survey->bareFunction && functions.HoldsX(fraction->denominator)) return canonical;
   // The denominator is chosen alone; the numerator in the quotient, whose
   // sign may go into one of its factors (-x*(x-2)/e^x is x*(2-x)/e^x).
-  const std::optional<Written> denominator = ShortestOf(functions, fraction->denominator);
+  const std::optional<Written> denominator =
+      fraction->denominator.IsOne() ? WrittenOf(arena, One())
+                                    : ShortestOf(functions, fraction->denominator, Ways::kFactored);
   if (!denominator) return canonical;
   const Expr reciprocal = MakePower(arena, denominator->form, MinusOne());
   std::optional<Written> normal;
-  for (const Expr& numerator : FormsOf(functions, fraction->numerator)) {
+  for (const Expr& numerator : FormsOf(functions, fraction->numerator, Ways::kAll)) {
     const std::array<Expr, 2> quotient{numerator, reciprocal};
     KeepShorter(normal, WrittenOf(arena, MakeProduct(arena, quotient)));
   }
-  const std::size_t length = TextLength(arena, canonical);
   if (!normal || normal->length >= length) return canonical;
   return normal->form;
 }

@@ -97,6 +97,12 @@ void Polynomial::MadePrimitiveWith(Polynomial& other) {
   fmpq_mpoly_scalar_div_fmpq(other.p_, other.p_, content.get(), ring());
 }
 
+bool Polynomial::HasWholeCoprimeNumbers() const {
+  const FlintRational content;
+  fmpq_mpoly_content(content.get(), p_, ring());
+  return fmpq_is_one(content.get()) != 0;
+}
+
 std::optional<Rational> Polynomial::Coefficient(std::int64_t i) const {
   const FlintRational number;
   fmpq_mpoly_get_term_coeff_fmpq(number.get(), p_, i, ring());

@@ -86,12 +86,15 @@ class Polynomial {
   // divisor) and by the sign of its first term: its first term is then
   // positive.
   void MadePrimitiveWith(Polynomial& other);
+  // Whether its numbers are whole with no common divisor but 1.
+  [[nodiscard]] bool HasWholeCoprimeNumbers() const;
   // The number of the i-th term; nothing when it does not fit.
   [[nodiscard]] std::optional<Rational> Coefficient(std::int64_t i) const;
   // The exponent of a variable in the i-th term.
   [[nodiscard]] std::uint64_t Exponent(std::int64_t i, std::int64_t variable) const {
     return fmpq_mpoly_get_term_var_exp_ui(p_, i, variable, ring());
   }
+  [[nodiscard]] std::int64_t TotalDegree() const { return fmpq_mpoly_total_degree_si(p_, ring()); }
   [[nodiscard]] std::int64_t Degree(std::int64_t variable) const {
     return fmpq_mpoly_degree_si(p_, variable, ring());
   }

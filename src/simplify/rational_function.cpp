@@ -30,7 +30,7 @@ class Surveyor {
   // power below the line or a root outside its atoms.
   bool Walk(const Expr& e, int depth, bool& quotient);
   [[nodiscard]] Survey Result() const {
-    return {static_cast<std::int64_t>(parts_.size()), promising_};
+    return {static_cast<std::int64_t>(parts_.size()), promising_, bareFunction_};
   }
 
  private:
@@ -46,7 +46,21 @@ class Surveyor {
   std::int64_t most_;
   std::vector<Part> parts_;
   bool promising_ = false;
+  bool bareFunction_ = false;
 };
+
+// A function of x, or one times factors without x.
+bool IsBareFunction(const Expr& term) {
+  if (term->kind == Kind::kFunction) return HoldsX(term);
+  if (term->kind != Kind::kProduct) return false;
+  int functions = 0;
+  for (const Expr& factor : term->operands) {
+    if (!HoldsX(factor)) continue;
+    if (factor->kind != Kind::kFunction) return false;
+    ++functions;
+  }
+  return functions == 1;
+}
 
 bool Surveyor::Meet(const Expr& e, std::int64_t root) {
   for (const Part& part : parts_) {
@@ -123,10 +137,16 @@ bool Surveyor::Walk(const Expr& e, int depth, bool& quotient) {
       return WalkPower(e, depth, quotient);
     case Kind::kSum:
       if (!promising_) LookForSharedFactor(e);
+      for (const Expr& term : e->operands) {
+        if (IsBareFunction(term)) bareFunction_ = true;
+      }
       break;
     case Kind::kProduct:
       for (const Expr& factor : e->operands) {
-        if (factor->kind == Kind::kSum) promising_ = true;
+        const bool powerOfSum = factor->kind == Kind::kPower &&
+                                factor->operands[0]->kind == Kind::kSum &&
+                                IsNumber(factor->operands[1]);
+        if (factor->kind == Kind::kSum || powerOfSum) promising_ = true;
       }
       break;
   }
@@ -336,6 +356,13 @@ std::optional<Polynomial> RationalFunctions::Reduced(const Polynomial& p) const 
     result = std::move(reduced);
   }
   return result;
+}
+
+bool RationalFunctions::HoldsX(const Polynomial& p) const {
+  for (std::size_t v = 0; v < generators_.size(); ++v) {
+    if (generators_[v].atom->holdsX && p.Degree(static_cast<std::int64_t>(v)) > 0) return true;
+  }
+  return false;
 }
 
 bool RationalFunctions::TooLong(const Fraction& f) const {

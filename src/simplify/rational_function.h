@@ -17,6 +17,11 @@ namespace derive::simplify {
 struct Survey {
   std::int64_t parts = 0;
   bool promising = false;
+  // Whether a function of x stands bare in a sum, times numbers and
+  // letters alone: brought over a denominator with x, it would be in the
+  // derivative of the result too, where its own derivative alone was
+  // (ln(x)+1/x is (x*ln(x)+1)/x, whose derivative needs ln(x) defined).
+  bool bareFunction = false;
 };
 // Nothing once there are more than `most` parts.
 [[nodiscard]] std::optional<Survey> SurveyOf(const Expr& e, std::int64_t most);
@@ -49,6 +54,17 @@ class RationalFunctions {
   // in it does not fit a Rational.
   [[nodiscard]] MaybeExpr Expanded(const Polynomial& p);
 
+  // Whether a variable stands for a letter (x, a, b, ...): not for a
+  // function, a root or a power.
+  [[nodiscard]] bool IsLetter(std::int64_t variable) const {
+    const Expr& atom = generators_[static_cast<std::size_t>(variable)].atom;
+    return atom->kind == Kind::kSymbol;
+  }
+  // Whether x occurs in the polynomial: in a variable's part it has.
+  [[nodiscard]] bool HoldsX(const Polynomial& p) const;
+  [[nodiscard]] std::int64_t Variables() const {
+    return static_cast<std::int64_t>(generators_.size());
+  }
   [[nodiscard]] const PolynomialRing& Ring() const { return ring_; }
   [[nodiscard]] Arena& Nodes() const { return arena_; }
 
