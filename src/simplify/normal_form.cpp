@@ -24,8 +24,8 @@ namespace {
 constexpr std::int64_t kMostParts = 5;
 // Nor is one whose text is longer than this: the normal forms of such long
 // sums are seldom shorter, and the most costly to find.
-constexpr std::size_t kLongest = 90;
-constexpr std::int64_t kMostTermsFactored = 12;
+constexpr std::size_t kLongest = 75;
+constexpr std::int64_t kMostTermsFactored = 8;
 
 // A canonical form with the length of its text.
 struct Written {
