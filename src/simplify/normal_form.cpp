@@ -25,6 +25,8 @@ constexpr std::int64_t kMostParts = 5;
 // Nor is one whose text is longer than this: the normal forms of such long
 // sums are seldom shorter, and the most costly to find.
 constexpr std::size_t kLongest = 75;
+// Polynomials are factored up to this many terms, or twice as many in two
+// variables or fewer: the cost of factoring grows with both.
 constexpr std::int64_t kMostTermsFactored = 8;
 
 // A canonical form with the length of its text.
@@ -76,6 +78,12 @@ MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p) {
   // rest = p / content, so that p is rest times the number's reciprocal.
   const std::array<Expr, 3> product{MakePower(functions.Nodes(), *a, MinusOne()), *b, *c};
   return MakeProduct(functions.Nodes(), product);
+}
+
+std::int64_t VariablesIn(const RationalFunctions& functions, const Polynomial& p) {
+  std::int64_t count = 0;
+  for (std::int64_t v = 0; v < functions.Variables(); ++v) count += p.Degree(v) > 0 ? 1 : 0;
+  return count;
 }
 
 // The ways a polynomial is written: as a sum, with a common monomial out,
@@ -153,7 +161,11 @@ SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, 
     if (byFunctions) forms.push_back(*byFunctions);
   }
   // A polynomial of degree 1 is irreducible.
-  if (ways == Ways::kQuick || p.Terms() > kMostTermsFactored || p.TotalDegree() < 2) return forms;
+  if (ways == Ways::kQuick || p.TotalDegree() < 2) return forms;
+  if (p.Terms() > kMostTermsFactored &&
+      (p.Terms() > 2 * kMostTermsFactored || VariablesIn(functions, p) > 2)) {
+    return forms;
+  }
   Factors factors(functions.Ring());
   if (!factors.Of(p, /*squareFree=*/false)) return forms;
   if (factors.Count() == 1 && factors.Power(0) == 1) return forms;
