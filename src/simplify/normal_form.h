@@ -4,7 +4,11 @@
 
 namespace derive::simplify {
 
-// Whether this build has the rational normal form (it needs FLINT).
+// Whether this build has the rational normal form (it needs FLINT); the
+// build defines DERIVE_NORMAL_FORM.
+#ifndef DERIVE_NORMAL_FORM
+#define DERIVE_NORMAL_FORM 0
+#endif
 inline constexpr bool kHasNormalForm = DERIVE_NORMAL_FORM != 0;
 
 // The shortest text among a canonical expression and its rational normal
