@@ -90,7 +90,8 @@ std::int64_t VariablesIn(const RationalFunctions& functions, const Polynomial& p
 // and, as far as `ways` goes, as a sum collected by its functions and roots
 // and in irreducible factors where it is short enough to factor quickly.
 enum class Ways : unsigned char { kQuick, kFactored, kAll };
-SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, Ways ways);
+SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, Ways ways,
+                             MaybeExpr expanded = std::nullopt);
 
 // The shortest of the ways a polynomial is written, alone.
 std::optional<Written> ShortestOf(RationalFunctions& functions, const Polynomial& p, Ways ways) {
@@ -146,9 +147,11 @@ MaybeExpr CollectedByFunctions(RationalFunctions& functions, const Polynomial& p
   return MakeSum(arena, terms);
 }
 
-SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, Ways ways) {
+// `expanded`, when given, is the polynomial written out already.
+SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, Ways ways,
+                             MaybeExpr expanded) {
   SmallVector<Expr, 4> forms(functions.Nodes());
-  const MaybeExpr expanded = functions.Expanded(p);
+  if (!expanded) expanded = functions.Expanded(p);
   if (expanded) forms.push_back(*expanded);
   if (p.Terms() < 2) return forms;
   // A form that is the sum again, with nothing taken out, is not tried.
@@ -188,15 +191,27 @@ Expr ShortestOnce(Arena& arena, const Expr& canonical) {
   const std::optional<Fraction> fraction = functions.Of(canonical);
   if (!fraction) return canonical;
   if (survey->bareFunction && functions.HoldsX(fraction->denominator)) return canonical;
+  // Numerator and denominator written out at more than twice the length
+  // are seldom shortened enough by factors: the rest is not tried.
+  const MaybeExpr expandedNumerator = functions.Expanded(fraction->numerator);
+  const std::optional<Written> numeratorOut = WrittenOf(arena, expandedNumerator);
+  const std::optional<Written> denominatorOut =
+      WrittenOf(arena, functions.Expanded(fraction->denominator));
+  if (!numeratorOut || !denominatorOut) return canonical;
+  if (numeratorOut->length + denominatorOut->length > 2 * length) return canonical;
   // The denominator is chosen alone; the numerator in the quotient, whose
   // sign may go into one of its factors (-x*(x-2)/e^x is x*(2-x)/e^x).
-  const std::optional<Written> denominator =
-      fraction->denominator.IsOne() ? WrittenOf(arena, One())
-                                    : ShortestOf(functions, fraction->denominator, Ways::kFactored);
-  if (!denominator) return canonical;
+  std::optional<Written> denominator = denominatorOut;
+  if (!fraction->denominator.IsConstant()) {
+    for (const Expr& form :
+         FormsOf(functions, fraction->denominator, Ways::kFactored, denominatorOut->form)) {
+      KeepShorter(denominator, WrittenOf(arena, form));
+    }
+  }
   const Expr reciprocal = MakePower(arena, denominator->form, MinusOne());
   std::optional<Written> normal;
-  for (const Expr& numerator : FormsOf(functions, fraction->numerator, Ways::kAll)) {
+  for (const Expr& numerator :
+       FormsOf(functions, fraction->numerator, Ways::kAll, expandedNumerator)) {
     const std::array<Expr, 2> quotient{numerator, reciprocal};
     KeepShorter(normal, WrittenOf(arena, MakeProduct(arena, quotient)));
   }

@@ -71,6 +71,7 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"(x+k)*(2*x+2*k)", "4*x+4*k"},
            {"x*x^k", "k*x^k+x^k"},
            // ... also a sum one of whose terms has a sum factor of its own
+           {"(a*(x+1)+x)^3", "3*(a+1)*(x+a*(x+1))^2"},
            // a part written again, as a factor, a base or an argument
            {"(x+1)^2*sin(x+1)", "2*(x+1)*sin(x+1)+(x+1)^2*cos(x+1)"},
            // e^u and e^(-u) as the hyperbolic functions they make
@@ -114,7 +115,6 @@ TEST(Simplify, GivesTheNormalFormWhereShorter) {
            {"x*sqrt(x+1)", "(3*x/2+1)/sqrt(x+1)", "x/(2*sqrt(x+1))+sqrt(x+1)",
             "(3*x+2)/(2*sqrt(x+1))"},
            {"(x+1)^2*(x-1)", "3*x^2+2*x-1", "2*(x-1)*(x+1)+(x+1)^2", "(x+1)*(3*x-1)"},
-           {"(a*(x+1)+x)^3", "3*(a+1)*(a*x+x+a)^2", "3*(a+1)*(x+a*(x+1))^2", ""},
            {"((x+1)*a+1)^2*3", "6*a*(a*x+a+1)", "6*a*(a*(x+1)+1)", ""},
            {"sin(x^2+1)*cos(x^2+1)", "2*x*(cos(x^2+1)^2-sin(x^2+1)^2)",
             "2*x*cos(x^2+1)^2-2*x*sin(x^2+1)^2", ""},
