@@ -64,7 +64,11 @@ MaybeExpr ProductOfFactors(RationalFunctions& functions, const Factors& factors)
 
 // The polynomial with the greatest common monomial of its terms, and its
 // content, taken out: 2*x^3+4*x is 2*x*(x^2+2).
-MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p) {
+MaybeExpr CollectedByFunctions(RationalFunctions& functions, const Polynomial& p);
+
+// With `collected`, the rest is collected by its functions: nothing where
+// it cannot be.
+MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p, bool collected) {
   Polynomial rest = p;
   Polynomial monomial = p.CommonMonomial();
   Polynomial number = Polynomial::Constant(functions.Ring(), 1);
@@ -73,7 +77,8 @@ MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p) {
   if (!quotient) return std::nullopt;
   const MaybeExpr a = functions.Expanded(number);
   const MaybeExpr b = functions.Expanded(monomial);
-  const MaybeExpr c = functions.Expanded(*quotient);
+  const MaybeExpr c =
+      collected ? CollectedByFunctions(functions, *quotient) : functions.Expanded(*quotient);
   if (!a || !b || !c) return std::nullopt;
   // rest = p / content, so that p is rest times the number's reciprocal.
   const std::array<Expr, 3> product{MakePower(functions.Nodes(), *a, MinusOne()), *b, *c};
@@ -155,13 +160,18 @@ SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, 
   if (expanded) forms.push_back(*expanded);
   if (p.Terms() < 2) return forms;
   // A form that is the sum again, with nothing taken out, is not tried.
-  if (!p.CommonMonomial().IsOne() || !p.HasWholeCoprimeNumbers()) {
-    const MaybeExpr monomialOut = WithMonomialOut(functions, p);
+  const bool somethingOut = !p.CommonMonomial().IsOne() || !p.HasWholeCoprimeNumbers();
+  if (somethingOut) {
+    const MaybeExpr monomialOut = WithMonomialOut(functions, p, false);
     if (monomialOut) forms.push_back(*monomialOut);
   }
   if (ways == Ways::kAll) {
     const MaybeExpr byFunctions = CollectedByFunctions(functions, p);
     if (byFunctions) forms.push_back(*byFunctions);
+    // x*(2*x*cos(x)+sin(x)) as well as 2*x^2*cos(x)+x*sin(x).
+    const MaybeExpr bothOut =
+        byFunctions && somethingOut ? WithMonomialOut(functions, p, true) : MaybeExpr();
+    if (bothOut) forms.push_back(*bothOut);
   }
   // A polynomial of degree 1 is irreducible.
   if (ways == Ways::kQuick || p.TotalDegree() < 2) return forms;
