@@ -19,9 +19,6 @@ namespace derive::simplify {
 
 namespace {
 
-// An expression of more parts than this (letters, functions, roots) is
-// taken as it is: its normal form is long, and slow to find.
-constexpr std::int64_t kMostParts = 5;
 // Nor is one whose text is longer than this: the normal forms of such long
 // sums are seldom shorter, and the most costly to find.
 constexpr std::size_t kLongest = 75;
@@ -195,7 +192,7 @@ Expr ShortestOnce(Arena& arena, const Expr& canonical) {
   }
   const std::size_t length = TextLength(arena, canonical);
   if (length > kLongest) return canonical;
-  const std::optional<Survey> survey = SurveyOf(canonical, kMostParts);
+  const std::optional<Survey> survey = SurveyOf(canonical, RationalFunctions::kMostParts);
   if (!survey || !survey->promising || survey->parts == 0) return canonical;
   RationalFunctions functions(arena, survey->parts);
   const std::optional<Fraction> fraction = functions.Of(canonical);

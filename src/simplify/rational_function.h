@@ -41,6 +41,10 @@ struct Fraction {
 // defined; cancelling a common divisor may widen the domain.
 class RationalFunctions {
  public:
+  // The most parts (variables) a normal form is worked out in: more make
+  // long normal forms, and slow ones.
+  static constexpr std::int64_t kMostParts = 5;
+
   // `variables` as the survey of the expression to be converted counted.
   RationalFunctions(Arena& arena, std::int64_t variables) : arena_(arena), ring_(variables) {}
 
