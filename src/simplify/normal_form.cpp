@@ -19,8 +19,9 @@ namespace derive::simplify {
 
 namespace {
 
-// Nor is one whose text is longer than this: the normal forms of such long
-// sums are seldom shorter, and the most costly to find.
+// An expression whose canonical text is longer than this is taken as it is:
+// the normal forms of such long sums are seldom shorter, and the most costly
+// to find.
 constexpr std::size_t kLongest = 75;
 // Polynomials are factored up to this many terms, or twice as many in two
 // variables or fewer: the cost of factoring grows with both.
@@ -59,12 +60,11 @@ MaybeExpr ProductOfFactors(RationalFunctions& functions, const Factors& factors)
   return MakeProduct(arena, product);
 }
 
-// The polynomial with the greatest common monomial of its terms, and its
-// content, taken out: 2*x^3+4*x is 2*x*(x^2+2).
 MaybeExpr CollectedByFunctions(RationalFunctions& functions, const Polynomial& p);
 
-// With `collected`, the rest is collected by its functions: nothing where
-// it cannot be.
+// The polynomial with the greatest common monomial of its terms, and its
+// content, taken out: 2*x^3+4*x is 2*x*(x^2+2). With `collected`, the rest
+// is collected by its functions: nothing where it cannot be.
 MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p, bool collected) {
   Polynomial rest = p;
   Polynomial monomial = p.CommonMonomial();
@@ -177,7 +177,7 @@ SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, 
     return forms;
   }
   Factors factors(functions.Ring());
-  if (!factors.Of(p, /*squareFree=*/false)) return forms;
+  if (!factors.Of(p)) return forms;
   if (factors.Count() == 1 && factors.Power(0) == 1) return forms;
   const MaybeExpr product = ProductOfFactors(functions, factors);
   if (product) forms.push_back(*product);

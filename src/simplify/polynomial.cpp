@@ -49,12 +49,6 @@ Polynomial Polynomial::Plus(const Polynomial& other) const {
   return sum;
 }
 
-Polynomial Polynomial::Minus(const Polynomial& other) const {
-  Polynomial difference(*ring_);
-  fmpq_mpoly_sub(difference.p_, p_, other.p_, ring());
-  return difference;
-}
-
 Polynomial Polynomial::Times(const Polynomial& other) const {
   Polynomial product(*ring_);
   fmpq_mpoly_mul(product.p_, p_, other.p_, ring());
@@ -115,11 +109,7 @@ Polynomial Polynomial::Term(std::int64_t i) const {
   return term;
 }
 
-bool Factors::Of(const Polynomial& p, bool squareFree) {
-  const int done = squareFree ? fmpq_mpoly_factor_squarefree(f_, p.get(), ring_->get())
-                              : fmpq_mpoly_factor(f_, p.get(), ring_->get());
-  return done != 0;
-}
+bool Factors::Of(const Polynomial& p) { return fmpq_mpoly_factor(f_, p.get(), ring_->get()) != 0; }
 
 Polynomial Factors::Factor(std::int64_t i) const {
   Polynomial factor(*ring_);

@@ -71,7 +71,6 @@ class Polynomial {
   }
 
   [[nodiscard]] Polynomial Plus(const Polynomial& other) const;
-  [[nodiscard]] Polynomial Minus(const Polynomial& other) const;
   [[nodiscard]] Polynomial Times(const Polynomial& other) const;
   // Nothing where FLINT declines (an exponent too large for its words).
   [[nodiscard]] std::optional<Polynomial> ToThe(std::uint64_t exponent) const;
@@ -106,8 +105,8 @@ class Polynomial {
   mutable fmpq_mpoly_t p_;
 };
 
-// A polynomial as a number times irreducible (or square-free) factors to
-// powers, FLINT's own record of it.
+// A polynomial as a number times irreducible factors to powers, FLINT's own
+// record of it.
 class Factors {
  public:
   explicit Factors(const PolynomialRing& ring) : ring_(&ring) {
@@ -119,9 +118,8 @@ class Factors {
   Factors(Factors&&) = delete;
   Factors& operator=(Factors&&) = delete;
 
-  // Into irreducible factors, or with `squareFree`, into square-free ones;
-  // whether FLINT could.
-  [[nodiscard]] bool Of(const Polynomial& p, bool squareFree);
+  // Into irreducible factors; whether FLINT could.
+  [[nodiscard]] bool Of(const Polynomial& p);
 
   [[nodiscard]] const fmpq* Constant() const { return f_->constant; }
   [[nodiscard]] std::int64_t Count() const { return f_->num; }
