@@ -82,6 +82,34 @@ MaybeExpr WithMonomialOut(RationalFunctions& functions, const Polynomial& p, boo
   return MakeProduct(functions.Nodes(), product);
 }
 
+// The polynomial with the powers of the radicands of its roots taken out,
+// so that they meet the roots: (1-x^2)^3*sqrt(1-x^2) is (1-x^2)^(7/2) where
+// irreducible factors would split 1-x^2. Nothing where no radicand divides
+// it.
+MaybeExpr WithRadicandsOut(RationalFunctions& functions, const Polynomial& p) {
+  constexpr int kHighestPower = 16;
+  Arena& arena = functions.Nodes();
+  SmallVector<Expr, 8> product(arena);
+  Polynomial rest = p;
+  for (std::int64_t v = 0; v < functions.Variables(); ++v) {
+    const std::optional<Polynomial>& radicand = functions.RadicandPolynomial(v);
+    if (!radicand || radicand->IsConstant()) continue;
+    int power = 0;
+    for (std::optional<Polynomial> q = rest.DividedBy(*radicand); q && power < kHighestPower;
+         q = rest.DividedBy(*radicand)) {
+      rest = std::move(*q);
+      ++power;
+    }
+    if (power > 0)
+      product.push_back(MakePower(arena, functions.Radicand(v), MakeNumber(arena, power)));
+  }
+  if (product.empty()) return std::nullopt;
+  const MaybeExpr others = functions.Expanded(rest);
+  if (!others) return std::nullopt;
+  product.push_back(*others);
+  return MakeProduct(arena, product);
+}
+
 std::int64_t VariablesIn(const RationalFunctions& functions, const Polynomial& p) {
   std::int64_t count = 0;
   for (std::int64_t v = 0; v < functions.Variables(); ++v) count += p.Degree(v) > 0 ? 1 : 0;
@@ -170,8 +198,11 @@ SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, 
         byFunctions && somethingOut ? WithMonomialOut(functions, p, true) : MaybeExpr();
     if (bothOut) forms.push_back(*bothOut);
   }
+  if (ways == Ways::kQuick) return forms;
+  const MaybeExpr radicandsOut = WithRadicandsOut(functions, p);
+  if (radicandsOut) forms.push_back(*radicandsOut);
   // A polynomial of degree 1 is irreducible.
-  if (ways == Ways::kQuick || p.TotalDegree() < 2) return forms;
+  if (p.TotalDegree() < 2) return forms;
   if (p.Terms() > kMostTermsFactored &&
       (p.Terms() > 2 * kMostTermsFactored || VariablesIn(functions, p) > 2)) {
     return forms;
@@ -183,6 +214,9 @@ SmallVector<Expr, 4> FormsOf(RationalFunctions& functions, const Polynomial& p, 
   if (product) forms.push_back(*product);
   return forms;
 }
+
+std::optional<Written> ShortestQuotient(RationalFunctions& functions, const Fraction& fraction,
+                                        std::size_t length);
 
 Expr ShortestOnce(Arena& arena, const Expr& canonical) {
   // A number, a letter or a function of x alone has no other form.
@@ -198,32 +232,44 @@ Expr ShortestOnce(Arena& arena, const Expr& canonical) {
   const std::optional<Fraction> fraction = functions.Of(canonical);
   if (!fraction) return canonical;
   if (survey->bareFunction && functions.HoldsX(fraction->denominator)) return canonical;
-  // Numerator and denominator written out at more than twice the length
-  // are seldom shortened enough by factors: the rest is not tried.
-  const MaybeExpr expandedNumerator = functions.Expanded(fraction->numerator);
+  std::optional<Written> normal = ShortestQuotient(functions, *fraction, length);
+  for (const Fraction& moved : functions.WithRootsMoved(*fraction)) {
+    if (survey->bareFunction && functions.HoldsX(moved.denominator)) continue;
+    KeepShorter(normal, ShortestQuotient(functions, moved, length));
+  }
+  if (!normal || normal->length >= length) return canonical;
+  return normal->form;
+}
+
+// The shortest way the quotient is written. Numerator and denominator
+// written out at more than twice `length` are seldom shortened enough by
+// factors: nothing then.
+std::optional<Written> ShortestQuotient(RationalFunctions& functions, const Fraction& fraction,
+                                        std::size_t length) {
+  Arena& arena = functions.Nodes();
+  const MaybeExpr expandedNumerator = functions.Expanded(fraction.numerator);
   const std::optional<Written> numeratorOut = WrittenOf(arena, expandedNumerator);
   const std::optional<Written> denominatorOut =
-      WrittenOf(arena, functions.Expanded(fraction->denominator));
-  if (!numeratorOut || !denominatorOut) return canonical;
-  if (numeratorOut->length + denominatorOut->length > 2 * length) return canonical;
+      WrittenOf(arena, functions.Expanded(fraction.denominator));
+  if (!numeratorOut || !denominatorOut) return std::nullopt;
+  if (numeratorOut->length + denominatorOut->length > 2 * length) return std::nullopt;
   // The denominator is chosen alone; the numerator in the quotient, whose
   // sign may go into one of its factors (-x*(x-2)/e^x is x*(2-x)/e^x).
   std::optional<Written> denominator = denominatorOut;
-  if (!fraction->denominator.IsConstant()) {
+  if (!fraction.denominator.IsConstant()) {
     for (const Expr& form :
-         FormsOf(functions, fraction->denominator, Ways::kFactored, denominatorOut->form)) {
+         FormsOf(functions, fraction.denominator, Ways::kFactored, denominatorOut->form)) {
       KeepShorter(denominator, WrittenOf(arena, form));
     }
   }
   const Expr reciprocal = MakePower(arena, denominator->form, MinusOne());
   std::optional<Written> normal;
   for (const Expr& numerator :
-       FormsOf(functions, fraction->numerator, Ways::kAll, expandedNumerator)) {
+       FormsOf(functions, fraction.numerator, Ways::kAll, expandedNumerator)) {
     const std::array<Expr, 2> quotient{numerator, reciprocal};
     KeepShorter(normal, WrittenOf(arena, MakeProduct(arena, quotient)));
   }
-  if (!normal || normal->length >= length) return canonical;
-  return normal->form;
+  return normal;
 }
 
 }  // namespace

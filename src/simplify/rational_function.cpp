@@ -171,10 +171,15 @@ std::optional<Survey> SurveyOf(const Expr& e, std::int64_t most) {
 }
 
 std::optional<Fraction> RationalFunctions::Of(const Expr& e) {
-  std::optional<Fraction> f = Convert(e, 0);
+  const std::optional<Fraction> f = Convert(e, 0);
   if (!f) return std::nullopt;
-  std::optional<Polynomial> numerator = Reduced(f->numerator);
-  std::optional<Polynomial> denominator = Reduced(f->denominator);
+  return LowestTerms(f->numerator, f->denominator);
+}
+
+std::optional<Fraction> RationalFunctions::LowestTerms(const Polynomial& n,
+                                                       const Polynomial& d) const {
+  std::optional<Polynomial> numerator = Reduced(n);
+  std::optional<Polynomial> denominator = Reduced(d);
   if (!numerator || !denominator || denominator->IsZero()) return std::nullopt;
   const std::optional<Polynomial> divisor = numerator->CommonDivisor(*denominator);
   if (!divisor) return std::nullopt;
@@ -185,6 +190,44 @@ std::optional<Fraction> RationalFunctions::Of(const Expr& e) {
   }
   denominator->MadePrimitiveWith(*numerator);
   return Fraction{std::move(*numerator), std::move(*denominator)};
+}
+
+std::vector<Fraction> RationalFunctions::WithRootsMoved(const Fraction& f) const {
+  // Only a quotient of fewer terms than before: the radicand has then
+  // cancelled with something on the other side.
+  const std::int64_t terms = f.numerator.Terms() + f.denominator.Terms();
+  std::vector<Fraction> moved;
+  for (std::size_t v = 0; v < generators_.size(); ++v) {
+    std::optional<Fraction> other = WithRootMoved(f, v);
+    if (other && other->numerator.Terms() + other->denominator.Terms() < terms) {
+      moved.push_back(std::move(*other));
+    }
+  }
+  return moved;
+}
+
+// r^k*n/d with r = b^(1/q) is n*b/(d*r^(q-k)); n/(r^k*d) is n*r^(q-k)/(b*d).
+std::optional<Fraction> RationalFunctions::WithRootMoved(const Fraction& f,
+                                                         std::size_t variable) const {
+  const Generator& g = generators_[variable];
+  if (!g.radicandPolynomial) return std::nullopt;
+  const auto v = static_cast<std::int64_t>(variable);
+  const Polynomial root = Polynomial::Variable(ring_, v);
+  const std::int64_t above = f.numerator.CommonMonomial().Degree(v);
+  const std::int64_t below = f.denominator.CommonMonomial().Degree(v);
+  const bool down = above > 0;
+  if (!down && below <= 0) return std::nullopt;
+  const std::int64_t k = down ? above : below;
+  const std::optional<Polynomial> rootPower = root.ToThe(static_cast<std::uint64_t>(k));
+  const std::optional<Polynomial> rest = root.ToThe(static_cast<std::uint64_t>(g.root - k));
+  if (!rootPower || !rest || k >= g.root) return std::nullopt;
+  const Polynomial& from = down ? f.numerator : f.denominator;
+  const Polynomial& to = down ? f.denominator : f.numerator;
+  const std::optional<Polynomial> left = from.DividedBy(*rootPower);
+  if (!left) return std::nullopt;
+  const Polynomial fromNow = left->Times(*g.radicandPolynomial);
+  const Polynomial toNow = to.Times(*rest);
+  return down ? LowestTerms(fromNow, toNow) : LowestTerms(toNow, fromNow);
 }
 
 std::optional<Fraction> RationalFunctions::Convert(const Expr& e, int depth) {

@@ -54,6 +54,13 @@ class RationalFunctions {
   // worked through quickly.
   [[nodiscard]] std::optional<Fraction> Of(const Expr& e);
 
+  // The quotient with the power of a root that divides its numerator, or
+  // else its denominator, moved to the other side through the radicand:
+  // sqrt(u)/u^4 is 1/u^(7/2), as x*sqrt(u)/u^4 is x/(u^3*sqrt(u)); one for
+  // each root of a polynomial that divides either, in lowest terms, where
+  // the quotient then has fewer terms.
+  [[nodiscard]] std::vector<Fraction> WithRootsMoved(const Fraction& f) const;
+
   // The polynomial written out as a sum of terms; nothing when a number
   // in it does not fit a Rational.
   [[nodiscard]] MaybeExpr Expanded(const Polynomial& p);
@@ -63,6 +70,14 @@ class RationalFunctions {
   [[nodiscard]] bool IsLetter(std::int64_t variable) const {
     const Expr& atom = generators_[static_cast<std::size_t>(variable)].atom;
     return atom->kind == Kind::kSymbol;
+  }
+  // For a variable that stands for a root of a polynomial, the radicand
+  // as a polynomial and as the expression it came from.
+  [[nodiscard]] const std::optional<Polynomial>& RadicandPolynomial(std::int64_t variable) const {
+    return generators_[static_cast<std::size_t>(variable)].radicandPolynomial;
+  }
+  [[nodiscard]] Expr Radicand(std::int64_t variable) const {
+    return generators_[static_cast<std::size_t>(variable)].radicand;
   }
   // Whether x occurs in the polynomial: in a variable's part it has.
   [[nodiscard]] bool HoldsX(const Polynomial& p) const;
@@ -90,6 +105,10 @@ class RationalFunctions {
   [[nodiscard]] std::optional<Fraction> Sum(const Fraction& a, const Fraction& b) const;
   [[nodiscard]] Fraction Product(const Fraction& a, const Fraction& b) const;
   [[nodiscard]] std::optional<Polynomial> Reduced(const Polynomial& p) const;
+  [[nodiscard]] std::optional<Fraction> LowestTerms(const Polynomial& numerator,
+                                                    const Polynomial& denominator) const;
+  [[nodiscard]] std::optional<Fraction> WithRootMoved(const Fraction& f,
+                                                      std::size_t variable) const;
   [[nodiscard]] bool TooLong(const Fraction& f) const;
   [[nodiscard]] MaybeExpr PowerOfGenerator(std::size_t variable, std::uint64_t exponent);
 

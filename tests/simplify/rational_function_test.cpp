@@ -94,6 +94,23 @@ TEST(RationalFunctions, SurveyTellsWhatANormalFormMayShorten) {
   }
 }
 
+// A root's power moved through its radicand to where the radicand cancels.
+TEST(RationalFunctions, MoveARootWhereItsRadicandCancels) {
+  Arena arena;
+  const Expr e = CanonicalOf(arena, "3*(5*x^2*(1-x^2)^(3/2)+(1-x^2)^(5/2))/(1-x^2)^5");
+  const std::optional<Survey> survey = SurveyOf(e, RationalFunctions::kMostParts);
+  ASSERT_TRUE(survey);
+  RationalFunctions functions(arena, survey->parts);
+  const std::optional<Fraction> f = functions.Of(e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(TextOfPolynomial(functions, f->numerator), "12*x^2*sqrt(1-x^2)+3*sqrt(1-x^2)");
+  const std::vector<Fraction> moved = functions.WithRootsMoved(*f);
+  ASSERT_EQ(moved.size(), 1U);
+  EXPECT_EQ(TextOfPolynomial(functions, moved[0].numerator), "-12*x^2-3");
+  EXPECT_EQ(TextOfPolynomial(functions, moved[0].denominator),
+            "x^6*sqrt(1-x^2)-3*x^4*sqrt(1-x^2)+3*x^2*sqrt(1-x^2)-sqrt(1-x^2)");
+}
+
 // Beyond the bounds there is no quotient, rather than a slow one.
 TEST(RationalFunctions, RefuseWhatIsTooLongToWorkThrough) {
   for (const std::string expression : {"(x+a)^8*(x+b)^8", "(x^7+x^6+x^5+x^4+x^3+x^2+x+1)^8"}) {

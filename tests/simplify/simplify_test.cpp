@@ -582,6 +582,30 @@ namespace {
 // first derivative (-s), and from the first derivative as written with its
 // quotients grouped as people read them. Both, and the simplified form of
 // the second, have the same value wherever both are defined.
+// Each order derived from the simplified one before, as derive -s -n does:
+// the roots of one radicand stay one power of it, order after order.
+TEST(HigherOrders, KeepTheRootsOfOneRadicandTogether) {
+  if (!kHasNormalForm) GTEST_SKIP() << "a build without the normal form";
+  struct Row {
+    std::string expression;
+    int order;
+    std::string simplified;
+  };
+  for (const Row& row : std::vector<Row>{
+           {"x/sqrt(1-x^2)", 2, "3*x/(1-x^2)^(5/2)"},
+           {"x/sqrt(1-x^2)", 3, "(12*x^2+3)/(1-x^2)^(7/2)"},
+           {"sqrt(x^2+1)", 2, "1/(x^2+1)^(3/2)"},
+       }) {
+    std::string text = row.expression;
+    for (int order = 0; order < row.order; ++order) {
+      const std::optional<std::string> simple = Simplified(Derivative(text));
+      ASSERT_TRUE(simple) << text;
+      text = *simple;
+    }
+    EXPECT_EQ(text, row.simplified) << row.expression << ", order " << row.order;
+  }
+}
+
 TEST(HigherOrders, AgreeWithAndWithoutSimplifying) {
   numeric_check::ExpressionGenerator generator(0x686967686572ULL);
   int compared = 0;
