@@ -13,6 +13,7 @@
 #include "rational_function.h"
 #include "reader.h"
 #include "small_vector.h"
+#include "survey.h"
 #include "text_writer.h"
 
 namespace derive::simplify {

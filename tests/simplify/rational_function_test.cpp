@@ -12,6 +12,7 @@
 #include "canonical.h"
 #include "layout.h"
 #include "reader.h"
+#include "survey.h"
 #include "text_writer.h"
 
 namespace derive::simplify {
