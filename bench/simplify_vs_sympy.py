@@ -2,6 +2,7 @@
 """The simplified derivatives of `derive -s` beside SymPy's.
 
     bench/simplify_vs_sympy.py [BUILD_DIR] [CORPUS]
+    bench/simplify_vs_sympy.py --simplified [BUILD_DIR]
 
 For every line of the corpus (bench/corpus.txt) this differentiates the
 expression with SymPy's diff, read as derive reads it (a/b/c is a/(b/c)),
@@ -12,6 +13,10 @@ every part, to be sure they are the same function. Reports how often
 derive's text is no longer than SymPy's, the median ratio of the lengths,
 and the lines where SymPy's is shorter, by kind. Needs Debian's
 python3-sympy (.ci/install-deps compare).
+
+With --simplified it compares, instead, with SymPy's simplify(diff(f)) on
+the lines of bench/sympy_simplified.tsv (made by bench/sympy_simplified.py,
+as SymPy takes seconds a line), on the lines SymPy finished.
 """
 
 import collections
@@ -174,7 +179,49 @@ def kind_of(line):
     return "polynomial"
 
 
+def tidy(text):
+    """SymPy's e^(u) as derive writes it where u is one name or number."""
+    return re.sub(r"e\^\((\w+)\)", r"e^\1", text)
+
+
+def compare_with_simplified(build):
+    rows = [row.split("\t") for row in
+            open(os.path.join(HERE, "sympy_simplified.tsv"), encoding="utf-8").read().splitlines()]
+    answered = [(line, tidy(theirs)) for line, theirs, _ in rows if theirs]
+    ours = subprocess.run([os.path.join(build, "derive"), "-s", "-b"], check=False,
+                          input="\n".join(line for line, _ in answered) + "\n",
+                          capture_output=True, text=True).stdout.splitlines()
+    compared, no_longer, ratios = 0, 0, []
+    shorter = collections.Counter()
+    examples = {}
+    for (line, theirs), mine in zip(answered, ours):
+        if not mine:
+            continue
+        compared += 1
+        ratios.append(len(mine) / max(1, len(theirs)))
+        if len(mine) <= len(theirs):
+            no_longer += 1
+            continue
+        kind = kind_of(line)
+        shorter[kind] += 1
+        examples.setdefault(kind, (line, mine, theirs))
+    print(f"lines SymPy finished: {len(answered)} of {len(rows)}; compared: {compared}")
+    print(f"derive -s no longer than SymPy's simplify: {no_longer} "
+          f"({100.0 * no_longer / compared:.1f}%)")
+    print(f"median length ratio derive/SymPy: {statistics.median(ratios):.3f}")
+    print(f"SymPy's seconds a line: {statistics.mean(float(row[2]) for row in rows):.3f} "
+          "on average, timeouts included")
+    print("lines where SymPy's is shorter, by kind:")
+    for kind, count in shorter.most_common():
+        line, mine, theirs = examples[kind]
+        print(f"  {kind}: {count}, e.g. {line}  ->  {mine}  vs  {theirs}")
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--simplified":
+        build = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build", "release")
+        compare_with_simplified(build)
+        return
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release")
     corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "corpus.txt")
     lines = open(corpus).read().splitlines()

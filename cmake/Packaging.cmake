@@ -68,7 +68,7 @@ if(DERIVE_DPKG_SHLIBDEPS AND DERIVE_FILE_COMMAND)
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libedit2 (>= 3.1), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+    "libc6 (>= 2.34), libedit2 (>= 3.1), libflint17 (>= 2.9.0), libgcc-s1 (>= 3.0), libgmp10, libstdc++6 (>= 12)")
 endif()
 # The tarball unpacks to derive-VERSION-Linux/bin, ..., not .../usr/bin, and
 # holds both parts.

@@ -3,6 +3,7 @@
 #include "canonical.h"
 #include "latex_writer.h"
 #include "layout.h"
+#include "normal_form.h"
 #include "reader.h"
 #include "regroup.h"
 #include "text_writer.h"
@@ -15,7 +16,7 @@ std::optional<std::string> Simplified(Arena& arena, std::string_view derivative)
   if (!read) return std::nullopt;
   const MaybeExpr canonical = Canonical(arena, *read);
   if (!canonical) return std::nullopt;
-  return TextOf(LayOut(arena, *canonical));
+  return TextOf(LayOut(arena, ShortestForm(arena, *canonical)));
 }
 
 bool AppendSimplified(Arena& arena, std::string_view derivative, std::string& text) {
@@ -54,7 +55,7 @@ std::optional<std::string> AsLatex(Arena& arena, std::string_view derivative, bo
   if (!simplify) return LatexOf(LayOutAsWritten(arena, *read));
   const MaybeExpr canonical = Canonical(arena, *read);
   if (!canonical) return std::nullopt;
-  return LatexOf(LayOut(arena, *canonical));
+  return LatexOf(LayOut(arena, ShortestForm(arena, *canonical)));
 }
 
 std::optional<std::string> AsLatex(std::string_view derivative, bool simplify) {

@@ -15,9 +15,10 @@ namespace derive::simplify {
 // it makes an arena of its own for the call.
 
 // The canonical, simplified form of a derivative as the engine writes it
-// ("3*2*x+2" gives "6*x+2", "x+x" gives "2*x"); nothing when the text cannot
-// be read or a number in it would not fit, and the derivative is best shown
-// as it is.
+// ("3*2*x+2" gives "6*x+2", "x+x" gives "2*x"), or its rational normal form
+// where that is shorter (normal_form.h); nothing when the text cannot be
+// read or a number in it would not fit, and the derivative is best shown as
+// it is.
 [[nodiscard]] std::optional<std::string> Simplified(Arena& arena, std::string_view derivative);
 [[nodiscard]] std::optional<std::string> Simplified(std::string_view derivative);
 // The same written after what `text` holds, so that a caller's text keeps

@@ -563,7 +563,7 @@ const Case kCases[] = {
      .args = {"-s", "--at", "0", "1/x", "cosec(x)", "arctanh(x+1)"},
      .out = "-1/x^2\tf(0) = undefined\tf'(0) = undefined\n"
             "-cosec(x)*cotan(x)\tf(0) = undefined\tf'(0) = undefined\n"
-            "1/(1-(x+1)^2)\tf(0) = undefined\tf'(0) = undefined\n",
+            "-1/(x^2+2*x)\tf(0) = undefined\tf'(0) = undefined\n",
      .ending = "exit 0"},
     {.name = "ValuesPastEveryRange",
      .args = {"--at", "20000", "e^x-e^x"},

@@ -14,6 +14,7 @@
 #include "evaluator.h"
 #include "function_rows.h"
 #include "generator.h"
+#include "normal_form.h"
 #include "rational.h"
 #include "reader.h"
 #include "regroup.h"
@@ -71,9 +72,7 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"x*x^k", "k*x^k+x^k"},
            // ... also a sum one of whose terms has a sum factor of its own
            {"(a*(x+1)+x)^3", "3*(a+1)*(x+a*(x+1))^2"},
-           {"((x+1)*a+1)^2*3", "6*a*(a*(x+1)+1)"},
            // a part written again, as a factor, a base or an argument
-           {"sin(x^2+1)*cos(x^2+1)", "2*x*cos(x^2+1)^2-2*x*sin(x^2+1)^2"},
            {"(x+1)^2*sin(x+1)", "2*(x+1)*sin(x+1)+(x+1)^2*cos(x+1)"},
            // e^u and e^(-u) as the hyperbolic functions they make
            {"e^x-e^-x", "2*cosh(x)"},
@@ -83,7 +82,6 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"0.5^x", "-ln(2)/2^x"},
            {"ln(0.5*x)", "1/x"},
            // a quotient spread into terms where they cancel with its denominator
-           {"(2*x^2-b*x)/x^3", "2*b/x^3-2/x^2"},
            {"sin(x)/x^2", "cos(x)/x^2-2*sin(x)/x^3"},
            {"x/(x^2+1)", "(1-x^2)/(x^2+1)^2"},
            // abs(v)*sqrt(w) as one root sqrt(v^2*w), where that is shorter
@@ -92,6 +90,48 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"sqrt(x)*abs(x)", "3*abs(x)/(2*sqrt(x))"},
        }) {
     EXPECT_EQ(SimplifiedDerivative(c.expression), c.simplified) << c.expression;
+  }
+}
+
+// Derivatives brought over one denominator, cancelled, with nested
+// fractions cleared, roots of one radicand combined and factors taken out,
+// where that is shorter; each row with what a build without the normal
+// form prints. The first six are derivatives students check against a
+// textbook: derive's answer is no longer than the book's and has its value.
+TEST(Simplify, GivesTheNormalFormWhereShorter) {
+  struct Row {
+    std::string expression;
+    std::string normal;
+    std::string canonicalOnly;
+    std::string textbook;  // empty: no book's answer to hold it against
+  };
+  for (const Row& row : std::vector<Row>{
+           {"(x^2-1)/(x^2+1)", "4*x/(x^2+1)^2", "2*x/(x^2+1)-2*x*(x^2-1)/(x^2+1)^2",
+            "4*x/(x^2+1)^2"},
+           {"x/sqrt(1-x^2)", "1/(1-x^2)^(3/2)", "(x^2/sqrt(1-x^2)+sqrt(1-x^2))/(1-x^2)",
+            "1/(1-x^2)^(3/2)"},
+           {"arctan(1/x)", "-1/(x^2+1)", "-1/(x^2*(1/x^2+1))", "-1/(x^2+1)"},
+           {"x^2*e^(-x)", "x*(2-x)/e^x", "2*x/e^x-x^2/e^x", "x*(2-x)*e^(-x)"},
+           {"x*sqrt(x+1)", "(3*x/2+1)/sqrt(x+1)", "x/(2*sqrt(x+1))+sqrt(x+1)",
+            "(3*x+2)/(2*sqrt(x+1))"},
+           {"(x+1)^2*(x-1)", "3*x^2+2*x-1", "2*(x-1)*(x+1)+(x+1)^2", "(x+1)*(3*x-1)"},
+           {"((x+1)*a+1)^2*3", "6*a*(a*x+a+1)", "6*a*(a*(x+1)+1)", ""},
+           {"sin(x^2+1)*cos(x^2+1)", "2*x*(cos(x^2+1)^2-sin(x^2+1)^2)",
+            "2*x*cos(x^2+1)^2-2*x*sin(x^2+1)^2", ""},
+           {"(2*x^2-b*x)/x^3", "2*(b-x)/x^3", "2*b/x^3-2/x^2", ""},
+       }) {
+    const std::string simplified = SimplifiedDerivative(row.expression);
+    EXPECT_EQ(simplified, kHasNormalForm ? row.normal : row.canonicalOnly) << row.expression;
+    if (!kHasNormalForm || row.textbook.empty()) continue;
+    EXPECT_LE(simplified.size(), row.textbook.size()) << row.expression;
+    for (const double x : {-0.6, 0.3, 0.8}) {
+      const Value book = ValueAt(row.textbook, Reading::kDerivative, x);
+      const Value printed = ValueAt(simplified, Reading::kDerivative, x);
+      ASSERT_EQ(book.kind, Value::Kind::kNumber) << row.textbook << " at " << x;
+      ASSERT_EQ(printed.kind, Value::Kind::kNumber) << simplified << " at " << x;
+      EXPECT_NEAR(printed.number, book.number, 1e-12 * (1 + std::fabs(book.number)))
+          << row.expression << " at " << x;
+    }
   }
 }
 
@@ -542,6 +582,30 @@ namespace {
 // first derivative (-s), and from the first derivative as written with its
 // quotients grouped as people read them. Both, and the simplified form of
 // the second, have the same value wherever both are defined.
+// Each order derived from the simplified one before, as derive -s -n does:
+// the roots of one radicand stay one power of it, order after order.
+TEST(HigherOrders, KeepTheRootsOfOneRadicandTogether) {
+  if (!kHasNormalForm) GTEST_SKIP() << "a build without the normal form";
+  struct Row {
+    std::string expression;
+    int order;
+    std::string simplified;
+  };
+  for (const Row& row : std::vector<Row>{
+           {"x/sqrt(1-x^2)", 2, "3*x/(1-x^2)^(5/2)"},
+           {"x/sqrt(1-x^2)", 3, "(12*x^2+3)/(1-x^2)^(7/2)"},
+           {"sqrt(x^2+1)", 2, "1/(x^2+1)^(3/2)"},
+       }) {
+    std::string text = row.expression;
+    for (int order = 0; order < row.order; ++order) {
+      const std::optional<std::string> simple = Simplified(Derivative(text));
+      ASSERT_TRUE(simple) << text;
+      text = *simple;
+    }
+    EXPECT_EQ(text, row.simplified) << row.expression << ", order " << row.order;
+  }
+}
+
 TEST(HigherOrders, AgreeWithAndWithoutSimplifying) {
   numeric_check::ExpressionGenerator generator(0x686967686572ULL);
   int compared = 0;
