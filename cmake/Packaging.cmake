@@ -55,6 +55,10 @@ line editing and history, for expressions given as arguments, or in batch
 mode, one derivative per input line, for scripts.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libderive-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# A program that links the pipeline's static library links FLINT too.
+if(DERIVE_NORMAL_FORM)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libflint-dev (>= 2.9.0)")
+endif()
 set(CPACK_DEBIAN_DEV_DESCRIPTION
   "symbolic differentiator for the text console - engine library
 The engine of derive as a static C++ library, and the per-line pipeline

@@ -10,23 +10,20 @@
 
 namespace derive::simplify {
 
-std::optional<std::string> Simplified(Arena& arena, std::string_view derivative) {
-  const NodeScope scope(arena);
-  const MaybeExpr read = Read(arena, derivative);
-  if (!read) return std::nullopt;
-  const MaybeExpr canonical = Canonical(arena, *read);
-  if (!canonical) return std::nullopt;
-  return TextOf(LayOut(arena, ShortestForm(arena, *canonical)));
-}
-
 bool AppendSimplified(Arena& arena, std::string_view derivative, std::string& text) {
   const NodeScope scope(arena);
   const MaybeExpr read = Read(arena, derivative);
   if (!read) return false;
   const MaybeExpr canonical = Canonical(arena, *read);
   if (!canonical) return false;
-  AppendTextOf(LayOut(arena, *canonical), text);
+  AppendTextOf(LayOut(arena, ShortestForm(arena, *canonical)), text);
   return true;
+}
+
+std::optional<std::string> Simplified(Arena& arena, std::string_view derivative) {
+  std::string text;
+  if (!AppendSimplified(arena, derivative, text)) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> Simplified(std::string_view derivative) {
