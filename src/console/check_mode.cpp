@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "answer_output.h"
 #include "check/answer_check.h"
@@ -42,15 +43,21 @@ std::optional<std::string> ClaimRead(std::string_view claimed, const LineForm& f
 
 ExitStatus CheckDerivative(std::string_view function, std::string_view claimed,
                            const LineForm& form, Diagnostics& diagnostics) {
-  // The derivative as arguments mode writes it, as the engine means it.
+  // The derivative as arguments mode writes it, as the engine means it;
+  // with -s, or where a plain text of some order passes 255 characters,
+  // each order derived from the simplified one before, as -s -n does.
   LineForm plain = form;
   plain.mode = LineMode::kArguments;
-  plain.simplified = false;
   plain.latex = false;
   plain.steps = false;
   plain.at.clear();
   LineScratch scratch;
-  const LineAnswer expected = AnswerLine(plain, scratch, function);
+  LineAnswer expected = AnswerLine(plain, scratch, function);
+  if (expected.status != 0 && !plain.simplified && plain.order > 1) {
+    plain.simplified = true;
+    LineAnswer shorter = AnswerLine(plain, scratch, function);
+    if (shorter.status == 0) expected = std::move(shorter);
+  }
   if (expected.status != 0) {
     ReportSaid(expected, Location::Argument(1), diagnostics);
     return ExitStatus::kNoDerivative;

@@ -36,6 +36,13 @@ TEST(CheckMode, SaysWhetherAndWhereTheDerivativeDiffers) {
       {"x^3", "3*x^2", 2, "xx", false, ExitStatus::kNoDerivative,
        "derive: at x = 0.5: expected 3, got 0.75\n"},
       {"sin(2x)", "2cos(2x)", 1, "x", true, ExitStatus::kSuccess, ""},
+      // the plain second derivative passes 255 characters, the one of the
+      // simplified first does not
+      {"(0.5*x^2-x)*cotanh(4*x^4+x)",
+       "(x^2-2*x)*(16*x^3+1)^2*cosh(4*x^4+x)/sinh(4*x^4+x)^3-24*x^2*(x^2-2*x)/"
+       "sinh(4*x^4+x)^2-(x-1)*"
+       "(32*x^3+2)/sinh(4*x^4+x)^2+cotanh(4*x^4+x)",
+       2, "xx", false, ExitStatus::kSuccess, ""},
       {"x*y^2", "2*x*y", 1, "y", false, ExitStatus::kSuccess, ""},
       {"x*y^2", "2*y", 2, "yx", false, ExitStatus::kSuccess, ""},
       {"foo(x)", "x", 1, "x", false, ExitStatus::kNoDerivative,
