@@ -1,16 +1,21 @@
 #!/usr/bin/python3
-"""SymPy's simplify(diff(f)) for the first lines of the corpus, cached.
+"""SymPy's simplify(diff(f)) for the lines of the corpus, cached.
 
-    bench/sympy_simplified.py [LINES] [SECONDS] [JOBS]
+    bench/sympy_simplified.py [--lines N] [--seconds S] [--jobs J] [--fresh]
 
-Writes bench/sympy_simplified.tsv: for each of the first LINES lines of
-bench/corpus.txt (400 unless told), the line, SymPy's simplified derivative
-in derive's syntax (empty where SymPy took longer than SECONDS, 20 unless
+Writes bench/sympy_simplified.tsv: for each of the first N lines of
+bench/corpus.txt (all unless told), the line, SymPy's simplified derivative
+in derive's syntax (empty where SymPy took longer than S seconds, 20 unless
 told, or failed) and the seconds it took. SymPy needs seconds a line, so its
 answers are kept in the tree and bench/simplify_vs_sympy.py --simplified
-reads them. Needs Debian's python3-sympy (.ci/install-deps compare).
+reads them. Rows already in the cache for the same lines are kept as they
+are and only the missing lines are run, in J processes (2 unless told); each
+row is written as it comes, so an interrupted run resumes where it stopped.
+--fresh runs every line again. Needs Debian's python3-sympy
+(.ci/install-deps compare).
 """
 
+import argparse
 import multiprocessing
 import os
 import signal
@@ -48,16 +53,41 @@ def simplified(task):
     return line, text, time.perf_counter() - start
 
 
+def options():
+    parser = argparse.ArgumentParser(description="Cache SymPy's simplify(diff(f)).")
+    parser.add_argument("--lines", type=int, help="the first N corpus lines (all unless told)")
+    parser.add_argument("--seconds", type=int, default=20, help="SymPy's time a line")
+    parser.add_argument("--jobs", type=int, default=2, help="SymPy processes at once")
+    parser.add_argument("--fresh", action="store_true", help="run the cached lines again")
+    return parser.parse_args()
+
+
+def kept_rows(lines, fresh):
+    """The cache's rows, verbatim, while they hold the corpus's lines in order."""
+    if fresh or not os.path.exists(CACHE):
+        return []
+    kept = []
+    with open(CACHE, encoding="utf-8") as cache:
+        for line, row in zip(lines, cache.read().splitlines()):
+            if row.split("\t")[0] != line or row.count("\t") != 2:
+                break
+            kept.append(row)
+    return kept
+
+
 def main():
-    count = int(sys.argv[1]) if len(sys.argv) > 1 else 400
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    jobs = int(sys.argv[3]) if len(sys.argv) > 3 else 2
-    lines = open(os.path.join(HERE, "corpus.txt")).read().splitlines()[:count]
-    with multiprocessing.Pool(jobs, maxtasksperchild=20) as pool:
-        results = pool.map(simplified, [(line, seconds) for line in lines], chunksize=1)
+    args = options()
+    lines = open(os.path.join(HERE, "corpus.txt")).read().splitlines()[:args.lines]
+    kept = kept_rows(lines, args.fresh)
+    missing = [(line, args.seconds) for line in lines[len(kept):]]
     with open(CACHE, "w", encoding="utf-8") as cache:
-        for line, text, took in results:
-            cache.write(f"{line}\t{text}\t{took:.3f}\n")
+        cache.writelines(row + "\n" for row in kept)
+        cache.flush()
+        with multiprocessing.Pool(args.jobs, maxtasksperchild=20) as pool:
+            # imap keeps the corpus's order; each row is flushed so that a stopped run resumes
+            for line, text, took in pool.imap(simplified, missing, chunksize=1):
+                cache.write(f"{line}\t{text}\t{took:.3f}\n")
+                cache.flush()
 
 
 if __name__ == "__main__":
