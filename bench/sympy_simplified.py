@@ -68,7 +68,8 @@ def kept_rows(lines, fresh):
         return []
     kept = []
     with open(CACHE, encoding="utf-8") as cache:
-        for line, row in zip(lines, cache.read().splitlines()):
+        # a row with no newline after it was cut off mid-write: run its line again
+        for line, row in zip(lines, cache.read().split("\n")[:-1]):
             if row.split("\t")[0] != line or row.count("\t") != 2:
                 break
             kept.append(row)
