@@ -6,9 +6,10 @@
 // are painted, the plot and the steps are made. For tests and scripts
 // the result carries the derivative's text in data-derivative (its
 // simplified form in data-simplified), the check its verdict in
-// data-verdict, and the body the times from the last key to its result and
-// to the whole page, in data-key-to-result-ms and data-key-to-page-ms; the
-// body is data-pending while the plot and the steps are to come.
+// data-verdict, and the body the times from the last key to its result, to
+// the other formulas and to the whole page, in data-key-to-result-ms,
+// data-key-to-formulas-ms and data-key-to-page-ms; the body is data-pending
+// while the other formulas, the plot and the steps are to come.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -191,6 +192,7 @@ class LearnerPage {
     AfterPaint(() => {
       for (const [element, tex, text] of this.typesetting) Render(element, tex, text);
       this.typesetting = [];
+      if (this.start) document.body.dataset.keyToFormulasMs = Since(this.start);
       AfterPaint(() => {
         this.scheduled = false;
         if (this.typesetting.length > 0) {
