@@ -142,7 +142,20 @@ class LearnerPage {
     this.keyDown = null;  // when the key of the coming input went down
     this.listen();
     this.update();
+    AfterPaint(() => this.warm());
     document.body.dataset.ready = "true";
+  }
+
+  // The first formula KaTeX typesets, and the first derivative, compile
+  // their code: a page opened empty does that with the placeholder, once it
+  // is painted, rather than at the first key.
+  warm() {
+    if (document.querySelector(".katex") !== null) return;
+    const line = $("expression").placeholder;
+    const { common } = this.form();
+    const derivative = FirstLine(this.session.answer(line, { order: 1, common }).output);
+    const tex = this.latex(derivative, false);
+    if (tex) katex.render(tex, document.createElement("div"), { displayMode: true, output: "html" });
   }
 
   listen() {

@@ -40,7 +40,10 @@ async function Main() {
       formulas.push(Number(times[1]));
       whole.push(Number(times[2]));
     }
-    for (const [name, times] of [["result", result], ["the other formulas", formulas], ["the whole page", whole]]) {
+    for (const [name, measured] of [["result", result], ["the other formulas", formulas], ["the whole page", whole]]) {
+      // A page from before the other formulas came apart tells no time for them.
+      const times = measured.filter((t) => !Number.isNaN(t));
+      if (times.length === 0) continue;
       times.sort((a, b) => a - b);
       const say = (p) => Percentile(times, p).toFixed(2);
       const withinFrame = times.filter((t) => t < 16).length;
