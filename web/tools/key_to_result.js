@@ -36,9 +36,11 @@ async function Main() {
       await page.waitForSelector("body:not([data-pending])");
       const times = await page.$eval("body",
         (b) => [b.dataset.keyToResultMs, b.dataset.keyToFormulasMs, b.dataset.keyToPageMs]);
-      result.push(Number(times[0]));
-      formulas.push(Number(times[1]));
-      whole.push(Number(times[2]));
+      // What the page does not tell comes back as null: no time, not 0 ms.
+      const [toResult, toFormulas, toPage] = times.map((t) => Number(t ?? NaN));
+      result.push(toResult);
+      formulas.push(toFormulas);
+      whole.push(toPage);
     }
     for (const [name, measured] of [["result", result], ["the other formulas", formulas], ["the whole page", whole]]) {
       // A page from before the other formulas came apart tells no time for them.
