@@ -214,8 +214,7 @@ class LearnerPage {
         }
         const { line, read, derived } = this.pending;
         this.updatePlot(line, read, derived);
-        const steps = derived ? this.stepLines(line) : [];
-        RenderSteps($("steps"), ParseSteps(steps), (text, input) => this.latex(text, input));
+        RenderSteps($("steps"), ParseSteps(this.stepLines(line)), (text, input) => this.latex(text, input));
         delete document.body.dataset.pending;
         if (this.start) document.body.dataset.keyToPageMs = Since(this.start);
       });
