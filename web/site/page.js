@@ -136,7 +136,7 @@ class LearnerPage {
     this.plot = new Plot($("plot"));
     this.fitted = null;  // the function the plot was last fitted to
     this.shown = { text: "", latex: "", simplified: "" };
-    this.typesetting = [];  // the formulas to come after the result: [element, tex, text]
+    this.typesetting = [];  // the formulas to come after the result: [element, () => tex, text]
     this.pending = null;  // the plot and the steps to come: {line, read, derived}
     this.scheduled = false;  // whether the formulas, the plot and the steps are on their way
     this.keyDown = null;  // when the key of the coming input went down
@@ -203,7 +203,7 @@ class LearnerPage {
     if (this.scheduled) return;
     this.scheduled = true;
     AfterPaint(() => {
-      for (const [element, tex, text] of this.typesetting) Render(element, tex, text);
+      for (const [element, tex, text] of this.typesetting) Render(element, tex(), text);
       this.typesetting = [];
       if (this.start) document.body.dataset.keyToFormulasMs = Since(this.start);
       AfterPaint(() => {
@@ -238,7 +238,8 @@ class LearnerPage {
     if (fault || line.trim() === "") {
       Clear(rendered);
     } else {
-      this.typesetting.push([rendered, "f(x) = " + (this.latex(read.text, true) ?? "\\text{?}"), `f(x) = ${line}`]);
+      const tex = () => "f(x) = " + (this.latex(read.text, true) ?? "\\text{?}");
+      this.typesetting.push([rendered, tex, `f(x) = ${line}`]);
     }
     const name = ORDER_NAMES[form.order];
     $("answer-order").textContent = `${name}(x)`;
@@ -257,7 +258,7 @@ class LearnerPage {
       const tex = TexName(form.order);
       Render($("derivative-plain"), `${tex}(x) = ${this.latex(shown.text, false) ?? "\\text{?}"}`,
         `${name}(x) = ${shown.text}`);
-      this.typesetting.push([$("derivative-simplified"), `\\phantom{${tex}(x)} = ${shown.latex}`,
+      this.typesetting.push([$("derivative-simplified"), () => `\\phantom{${tex}(x)} = ${shown.latex}`,
         `= ${shown.simplified}, simplified`]);
     } else {
       Clear($("derivative-plain"));
@@ -327,7 +328,7 @@ class LearnerPage {
       verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
       return;
     }
-    this.typesetting.push([rendered, this.latex(read.text, true), read.text]);
+    this.typesetting.push([rendered, () => this.latex(read.text, true), read.text]);
     const check = this.session.check(this.shown.text, read.text);
     verdict.dataset.verdict = check.verdict;
     verdict.textContent = {
