@@ -1,12 +1,15 @@
 // The page: every change of the function, the order, the notation, the
-// point or the answer updates the rendered input, the derivative, the check
-// and the link at once, from the WebAssembly module, and the plot and the
-// steps right after, once the result can be painted. For tests and scripts
+// point or the answer updates the result at once, from the WebAssembly
+// module: the derivative typeset, its text and its simplified text, the
+// fault, the check and the link. Once that is painted, the other formulas
+// (the input, the simplified derivative, the answer) are typeset; once those
+// are painted, the plot and the steps are made. For tests and scripts
 // the result carries the derivative's text in data-derivative (its
 // simplified form in data-simplified), the check its verdict in
-// data-verdict, and the body the times from the last key to its result and
-// to the whole page, in data-key-to-result-ms and data-key-to-page-ms; the
-// body is data-pending while the plot and the steps are to come.
+// data-verdict, and the body the times from the last key to its result, to
+// the other formulas and to the whole page, in data-key-to-result-ms,
+// data-key-to-formulas-ms and data-key-to-page-ms; the body is data-pending
+// while the other formulas, the plot and the steps are to come.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -71,6 +74,20 @@ function Say(value) {
   return Number(value.toPrecision(6)).toString();
 }
 
+// Runs `callback` once what the page holds now has been painted: a frame's
+// callbacks run before its painting, a task queued from one after it. A
+// hidden page paints no frames, hence the timer of its own.
+function AfterPaint(callback) {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    callback();
+  };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 100);
+}
+
 // The layout is forced before a time is taken, so that it counts.
 function Since(start) {
   void document.body.offsetHeight;
@@ -119,11 +136,26 @@ class LearnerPage {
     this.plot = new Plot($("plot"));
     this.fitted = null;  // the function the plot was last fitted to
     this.shown = { text: "", latex: "", simplified: "" };
-    this.pending = null;  // the plot and the steps to come: {line, read, derived, steps}
+    this.typesetting = [];  // the formulas to come after the result: [element, () => tex, text]
+    this.pending = null;  // the plot and the steps to come: {line, read, derived}
+    this.scheduled = false;  // whether the formulas, the plot and the steps are on their way
     this.keyDown = null;  // when the key of the coming input went down
     this.listen();
     this.update();
+    AfterPaint(() => this.warm());
     document.body.dataset.ready = "true";
+  }
+
+  // The first formula KaTeX typesets, and the first derivative, compile
+  // their code: a page opened empty does that with the placeholder, once it
+  // is painted, rather than at the first key.
+  warm() {
+    if (document.querySelector(".katex") !== null) return;
+    const line = $("expression").placeholder;
+    const { common } = this.form();
+    const derivative = FirstLine(this.session.answer(line, { order: 1, common }).output);
+    const tex = this.latex(derivative, false);
+    if (tex) katex.render(tex, document.createElement("div"), { displayMode: true, output: "html" });
   }
 
   listen() {
@@ -151,6 +183,7 @@ class LearnerPage {
   }
 
   update(event) {
+    this.typesetting = [];
     this.updateFunction();
     this.updateCheck();
     this.updateLink();
@@ -158,18 +191,40 @@ class LearnerPage {
     const start = event?.type === "input" && this.keyDown !== null ? this.keyDown : event?.timeStamp;
     this.keyDown = null;
     if (start) document.body.dataset.keyToResultMs = Since(start);
-    // The plot and the steps after the result is painted: together they
-    // take as long as the rest, and only the last of several keys in a row
-    // needs them.
-    setTimeout(() => {
-      if (this.pending === null) return;
-      const { line, read, derived, steps } = this.pending;
-      this.pending = null;
-      this.updatePlot(line, read, derived);
-      RenderSteps($("steps"), ParseSteps(steps), (text, input) => this.latex(text, input));
-      delete document.body.dataset.pending;
-      if (start) document.body.dataset.keyToPageMs = Since(start);
-    }, 0);
+    this.start = start;
+    this.schedule();
+  }
+
+  // The rest of the page, each part in a frame after the one before:
+  // laying out a long formula takes milliseconds, and the steps and the plot
+  // as long as the rest together. Only the last of several keys in a row
+  // needs them.
+  schedule() {
+    if (this.scheduled) return;
+    this.scheduled = true;
+    AfterPaint(() => {
+      for (const [element, tex, text] of this.typesetting) Render(element, tex(), text);
+      this.typesetting = [];
+      if (this.start) document.body.dataset.keyToFormulasMs = Since(this.start);
+      AfterPaint(() => {
+        this.scheduled = false;
+        if (this.typesetting.length > 0) {
+          this.schedule();
+          return;
+        }
+        const { line, read, derived } = this.pending;
+        this.updatePlot(line, read, derived);
+        RenderSteps($("steps"), ParseSteps(this.stepLines(line)), (text, input) => this.latex(text, input));
+        delete document.body.dataset.pending;
+        if (this.start) document.body.dataset.keyToPageMs = Since(this.start);
+      });
+    });
+  }
+
+  // The lines of --steps, after the derivative's own.
+  stepLines(line) {
+    const answer = this.session.answer(line, { ...this.form(), simplified: false, latex: false, steps: true });
+    return answer.output.split("\n").slice(1).filter((l) => l !== "");
   }
 
   updateFunction() {
@@ -183,16 +238,16 @@ class LearnerPage {
     if (fault || line.trim() === "") {
       Clear(rendered);
     } else {
-      Render(rendered, "f(x) = " + (this.latex(read.text, true) ?? "\\text{?}"), `f(x) = ${line}`);
+      const tex = () => "f(x) = " + (this.latex(read.text, true) ?? "\\text{?}");
+      this.typesetting.push([rendered, tex, `f(x) = ${line}`]);
     }
     const name = ORDER_NAMES[form.order];
     $("answer-order").textContent = `${name}(x)`;
-    const plain = this.session.answer(line, { ...form, simplified: false, latex: false, steps: true });
+    const plain = this.session.answer(line, { ...form, simplified: false, latex: false });
     const derived = plain.derived && !fault;
-    const lines = plain.output.split("\n");
     const shown = { text: "", latex: "", simplified: "" };
     if (derived) {
-      shown.text = lines[0];
+      shown.text = FirstLine(plain.output);
       shown.simplified = FirstLine(this.session.answer(line, { ...form, simplified: true }).output);
       shown.latex = FirstLine(this.session.answer(line, { ...form, simplified: true, latex: true }).output);
     }
@@ -203,8 +258,8 @@ class LearnerPage {
       const tex = TexName(form.order);
       Render($("derivative-plain"), `${tex}(x) = ${this.latex(shown.text, false) ?? "\\text{?}"}`,
         `${name}(x) = ${shown.text}`);
-      Render($("derivative-simplified"), `\\phantom{${tex}(x)} = ${shown.latex}`,
-        `= ${shown.simplified}, simplified`);
+      this.typesetting.push([$("derivative-simplified"), () => `\\phantom{${tex}(x)} = ${shown.latex}`,
+        `= ${shown.simplified}, simplified`]);
     } else {
       Clear($("derivative-plain"));
       Clear($("derivative-simplified"));
@@ -214,7 +269,7 @@ class LearnerPage {
       (line.trim() === "" ? "Type a function of x." : ["No derivative."].concat(notes).join(" "));
     $("copy-text").disabled = !derived;
     $("copy-latex").disabled = !derived;
-    this.pending = { line, read, derived, steps: lines.slice(1).filter((l) => l !== "") };
+    this.pending = { line, read, derived };
     document.body.dataset.pending = "true";
   }
 
@@ -273,7 +328,7 @@ class LearnerPage {
       verdict.textContent = `Your answer cannot be read: column ${read.error.column}: ${read.error.message}.`;
       return;
     }
-    Render(rendered, this.latex(read.text, true), read.text);
+    this.typesetting.push([rendered, () => this.latex(read.text, true), read.text]);
     const check = this.session.check(this.shown.text, read.text);
     verdict.dataset.verdict = check.verdict;
     verdict.textContent = {

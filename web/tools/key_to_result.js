@@ -1,10 +1,11 @@
 // The time from a key to the updated page, over the corpus, in chromium:
 // for each line, all but its last character is put in the input, and the
 // last is typed as a key; the page tells the time from the key going down to
-// the end of its update (the input, the derivative and its simplified form
-// typeset by KaTeX, the check, the link), and to the whole page (the plot
-// and the steps too, which follow once the result can be painted), each
-// with the layout forced. Prints the median, the 95th and 99th percentiles
+// the end of its update (the derivative typeset by KaTeX, its text and its
+// simplified text, the check, the link), to the other formulas (the input
+// and the simplified derivative, typeset once the result is painted) and
+// to the whole page (the plot and the steps too, once those are painted),
+// each with the layout forced. Prints the median, the 95th and 99th percentiles
 // and the largest of each, in milliseconds, and the share within a frame
 // of 16 ms.
 //
@@ -26,17 +27,25 @@ async function Main() {
     // The corpus is in derive's own language.
     const { page } = await Open(browser, served.origin, "?f=&c=0");
     const result = [];
+    const formulas = [];
     const whole = [];
     for (const line of lines) {
       await page.$eval("#expression", (e, text) => { e.value = text; }, line.slice(0, -1));
       await page.focus("#expression");
       await page.keyboard.type(line.slice(-1));
       await page.waitForSelector("body:not([data-pending])");
-      const times = await page.$eval("body", (b) => [b.dataset.keyToResultMs, b.dataset.keyToPageMs]);
-      result.push(Number(times[0]));
-      whole.push(Number(times[1]));
+      const times = await page.$eval("body",
+        (b) => [b.dataset.keyToResultMs, b.dataset.keyToFormulasMs, b.dataset.keyToPageMs]);
+      // What the page does not tell comes back as null: no time, not 0 ms.
+      const [toResult, toFormulas, toPage] = times.map((t) => Number(t ?? NaN));
+      result.push(toResult);
+      formulas.push(toFormulas);
+      whole.push(toPage);
     }
-    for (const [name, times] of [["result", result], ["the whole page", whole]]) {
+    for (const [name, measured] of [["result", result], ["the other formulas", formulas], ["the whole page", whole]]) {
+      // A page from before the other formulas came apart tells no time for them.
+      const times = measured.filter((t) => !Number.isNaN(t));
+      if (times.length === 0) continue;
       times.sort((a, b) => a - b);
       const say = (p) => Percentile(times, p).toFixed(2);
       const withinFrame = times.filter((t) => t < 16).length;
