@@ -15,9 +15,21 @@
 namespace derive::catalog {
 
 // The functions the simplifier rewrites by identities of their own: |u|^2
-// as u^2, sqrt(u) as u^(1/2), ln(u^n) and e^ln(u), cosh and sinh from e^u.
+// as u^2, sqrt(u) as u^(1/2), ln(u^n) and e^ln(u), cosh and sinh from e^u,
+// the products of sines, cosines and tangents of one argument.
 // Every other function is kOther.
-enum class FunctionId : std::uint8_t { kOther, kAbs, kSqrt, kLn, kSinh, kCosh };
+enum class FunctionId : std::uint8_t {
+  kOther,
+  kAbs,
+  kSqrt,
+  kLn,
+  kSinh,
+  kCosh,
+  kTanh,
+  kSin,
+  kCos,
+  kTan,
+};
 
 template <typename Real>
 inline constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
@@ -229,7 +241,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::tanh(u); }),
      .latex = "\\tanh",
      .domain = "all u",
-     .documented = "u' / cosh²u"},
+     .documented = "u' / cosh²u",
+     .id = FunctionId::kTanh},
     {.name = "sech",
      .whenDerivativeIsOne = "(-2*(e^{S}-e^(-1*{S})))/((e^{S}+e^(-1*{S}))^2)",
      .otherwise = "{D}*(-2*(e^{S}-e^(-1*{S})))/((e^{S}+e^(-1*{S}))^2)",
@@ -266,21 +279,24 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::sin(u); }),
      .latex = "\\sin",
      .domain = "all u",
-     .documented = "cos u · u'"},
+     .documented = "cos u · u'",
+     .id = FunctionId::kSin},
     {.name = "cos",
      .whenDerivativeIsOne = "-sin{A}",
      .otherwise = "-sin{A}*{D}",
      .value = RealValue::From([](auto u) { return std::cos(u); }),
      .latex = "\\cos",
      .domain = "all u",
-     .documented = "−sin u · u'"},
+     .documented = "−sin u · u'",
+     .id = FunctionId::kCos},
     {.name = "tan",
      .whenDerivativeIsOne = "1/(cos{A}^2)",
      .otherwise = "{D}/(cos{A}^2)",
      .value = RealValue::From([](auto u) { return std::tan(u); }),
      .latex = "\\tan",
      .domain = "cos u != 0",
-     .documented = "u' / cos²u"},
+     .documented = "u' / cos²u",
+     .id = FunctionId::kTan},
     {.name = "ln",
      .aliases = "log",
      .whenDerivativeIsOne = "1/{S}",
@@ -332,7 +348,9 @@ consteval std::string_view NameOf(FunctionId id) { return kFunctions[detail::Row
 
 static_assert(!NameOf(FunctionId::kAbs).empty() && !NameOf(FunctionId::kSqrt).empty() &&
                   !NameOf(FunctionId::kLn).empty() && !NameOf(FunctionId::kSinh).empty() &&
-                  !NameOf(FunctionId::kCosh).empty(),
+                  !NameOf(FunctionId::kCosh).empty() && !NameOf(FunctionId::kTanh).empty() &&
+                  !NameOf(FunctionId::kSin).empty() && !NameOf(FunctionId::kCos).empty() &&
+                  !NameOf(FunctionId::kTan).empty(),
               "catalog: each named id belongs to exactly one row");
 
 // The row of a function named in full, or null: for the writers and

@@ -11,6 +11,7 @@
 
 #include "layout.h"
 #include "small_vector.h"
+#include "trigonometric_products.h"
 #include "written_terms.h"
 
 namespace derive::simplify {
@@ -513,6 +514,11 @@ bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
   return true;
 }
 
+// 2*u for a canonical u: the argument of sin(2*u).
+Maybe Twice(Arena& arena, const Expr& u) {
+  return CanonicalProduct(arena, std::array<Expr, 2>{SmallNumber(2), u});
+}
+
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors(arena);
@@ -604,6 +610,8 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   if (!folded) return std::nullopt;
   const Rational& coefficient = *folded;
   regroup = (absolute && MergeAbsoluteValueIntoRoot(arena, kept)) || regroup;
+  // Once the powers of each base are merged, sin(x)^(1/4)*sin(x)^(3/4) met.
+  regroup = CombineTrigonometricPowers(arena, kept, Twice) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
     return CanonicalProduct(arena, kept);

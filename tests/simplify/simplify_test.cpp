@@ -76,7 +76,7 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"(x+1)^2*sin(x+1)", "2*(x+1)*sin(x+1)+(x+1)^2*cos(x+1)"},
            // e^u and e^(-u) as the hyperbolic functions they make
            {"e^x-e^-x", "2*cosh(x)"},
-           {"sech(x)", "-sinh(x)/cosh(x)^2"},
+           {"sech(x)", "-tanh(x)/cosh(x)"},
            // powers of powers, and of fractions, merged
            {"sqrt(sqrt(x))", "1/(4*x^(3/4))"},
            {"0.5^x", "-ln(2)/2^x"},
@@ -156,7 +156,7 @@ TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
       {"sinh", "2*cosh(2*x)"},
       {"cosh", "2*sinh(2*x)"},
       {"tanh", "2/cosh(2*x)^2"},
-      {"sech", "-2*sinh(2*x)/cosh(2*x)^2"},
+      {"sech", "-2*tanh(2*x)/cosh(2*x)"},
       {"sqrt", "1/sqrt(2*x)"},
       {"sin", "2*cos(2*x)"},
       {"cos", "-2*sin(2*x)"},
@@ -441,8 +441,7 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
       {"sech(2*x)",
        "2 \\left(\\frac{-2 \\left(e^{2 x} - e^{-1 \\cdot 2 x}\\right)}"
        "{\\left(e^{2 x} + e^{-1 \\cdot 2 x}\\right)^{2}}\\right)",
-       "-2*sinh(2*x)/cosh(2*x)^2",
-       "-\\frac{2 \\sinh\\left(2 x\\right)}{\\cosh^{2}\\left(2 x\\right)}"},
+       "-2*tanh(2*x)/cosh(2*x)", "-\\frac{2 \\tanh\\left(2 x\\right)}{\\cosh\\left(2 x\\right)}"},
       // a sign after a sign, once unreadable
       {"(e*x)^-2*-cotanh(x)",
        "-\\coth\\left(x\\right) e \\left(-2\\right) \\left(e x\\right)^{-3} + "
