@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "number_powers.h"
 #include "small_vector.h"
 #include "trigonometric_products.h"
 #include "written_terms.h"
@@ -121,6 +122,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given);
 // it is where its operands are the base and exponent, with no node made.
 Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written = nullptr);
 Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
+Maybe PowerOfFoldedNumber(Arena& arena, const Rational& base, const Expr& exponent);
 Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent);
 Maybe ExponentialOfSum(Arena& arena, const Expr& e, const Expr& exponent);
 
@@ -608,13 +610,16 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   if (number.IsZero()) return Zero();
   const std::optional<Rational> folded = number.Value();
   if (!folded) return std::nullopt;
-  const Rational& coefficient = *folded;
+  Rational coefficient = *folded;
   regroup = (absolute && MergeAbsoluteValueIntoRoot(arena, kept)) || regroup;
   // Once the powers of each base are merged, sin(x)^(1/4)*sin(x)^(3/4) met.
   regroup = CombineTrigonometricPowers(arena, kept, Twice) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
     return CanonicalProduct(arena, kept);
+  }
+  if (const std::optional<std::size_t> i = FoldIntoLogarithm(arena, coefficient, kept)) {
+    keys[*i] = FactorKeyOf(kept[*i]);
   }
   SortFactors(keys, kept);
   if (kept.empty()) return MakeNumber(arena, coefficient);
@@ -697,7 +702,25 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
     if (!negated) return std::nullopt;
     return CanonicalPower(arena, MakeNumber(arena, base.Denominator()), *negated);
   }
+  if (Maybe power = PowerOfFoldedNumber(arena, base, exponent)) return power;
   return MakePower(arena, written, exponent);
+}
+
+// b^(c*u) as (b^c)^u for whole b and c, where FoldedPower allows it: 2^(4*x)
+// is 16^x, an identity as b > 0.
+Maybe PowerOfFoldedNumber(Arena& arena, const Rational& base, const Expr& exponent) {
+  if (!base.IsInteger() || exponent->kind != Kind::kProduct) return std::nullopt;
+  const Expr number = exponent->operands[0];
+  if (!IsNumber(number) || !number->number.IsInteger()) return std::nullopt;
+  const std::int64_t c = number->number.Numerator();
+  const std::optional<std::int64_t> power = FoldedPower(base.Numerator(), c < 0 ? -c : c);
+  if (!power) return std::nullopt;
+  const std::optional<Rational> reciprocal = Rational::Of(1, c < 0 ? -c : c);
+  if (!reciprocal) return std::nullopt;
+  const Maybe rest =
+      CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *reciprocal), exponent});
+  if (!rest) return std::nullopt;
+  return CanonicalPower(arena, MakeNumber(arena, *power), *rest);
 }
 
 // (u*v)^n as u^n*v^n; out of line, so that its list costs only the
