@@ -18,6 +18,7 @@
 #include "rational.h"
 #include "reader.h"
 #include "regroup.h"
+#include "trigonometric_products.h"
 
 namespace derive::simplify {
 namespace {
@@ -132,6 +133,89 @@ TEST(Simplify, GivesTheNormalFormWhereShorter) {
       EXPECT_NEAR(printed.number, book.number, 1e-12 * (1 + std::fabs(book.number)))
           << row.expression << " at " << x;
     }
+  }
+}
+
+// The sines, cosines and tangents of one argument in a product combined,
+// and whole numbers taken into the powers and logarithms of numbers, where
+// the text is no longer; each text has the derivative's value and is its
+// own simplified form. The texts are the normal form's.
+TEST(Simplify, CombinesFunctionsOfOneArgumentAndFoldsNumbers) {
+  for (const Case& c : std::vector<Case>{
+           // the tangent of what a sine and a cosine share
+           {"ln(cos(x))", "-tan(x)"},
+           {"ln(cosh(x))", "tanh(x)"},
+           {"tan(x)*sin(x)", "tan(x)/cos(x)+sin(x)"},
+           // a sine and a cosine of equal powers, as the sine of twice the argument
+           {"sin(x)^2", "sin(2*x)"},
+           {"sinh(x)^2", "sinh(2*x)"},
+           {"ln(tan(x))", "2/sin(2*x)"},
+           {"sin(x)^3*cos(x)", "3*sin(2*x)^2/4-sin(x)^4"},
+           // a tangent's cosine cancelled, defined now where the cosine is 0
+           {"1/tan(x)", "-1/sin(x)^2"},
+           {"tan(x)*cos(x)^2", "1-2*sin(x)^2"},
+           // a cosine over a sine stays, as 1/tan(x) has no value where cos(x) is 0
+           {"ln(sin(x))", "cos(x)/sin(x)"},
+           // whole numbers into powers and logarithms of numbers
+           {"2^(3*x)", "ln(8)*8^x"},
+           {"10^(-3*x)", "-ln(1000)/1000^x"},
+           {"3^(x^2)", "ln(9)*x*3^(x^2)"},
+           {"x*2^(5*x)", "(ln(32)*x+1)*32^x"},
+           {"5^x*5^x", "ln(25)*25^x"},
+           {"ln(2)*x^2+ln(2)*x^2", "ln(16)*x"},
+           // ... but not where the folded number is longer
+           {"10^(4*x)", "4*ln(10)*10^(4*x)"},
+       }) {
+    const std::string derivative = Derivative(c.expression);
+    const std::optional<std::string> simple = Simplified(derivative);
+    ASSERT_TRUE(simple.has_value()) << c.expression;
+    if (kHasNormalForm) {
+      EXPECT_EQ(*simple, c.simplified) << c.expression;
+    }
+    EXPECT_EQ(Simplified(*simple), simple) << c.expression;
+    for (const double x : {-2.3, -0.7, 0.4, 1.3}) {
+      const Value want = ValueAt(derivative, Reading::kDerivative, x);
+      if (want.kind != Value::Kind::kNumber) continue;
+      const Value got = ValueAt(*simple, Reading::kDerivative, x);
+      ASSERT_EQ(got.kind, Value::Kind::kNumber) << c.expression << " at " << x;
+      EXPECT_NEAR(got.number, want.number, 1e-9 * (1 + std::fabs(want.number)))
+          << c.expression << " at " << x << ": " << *simple;
+    }
+  }
+}
+
+// What the powers of a sine s, cosine c and tangent t of one argument come
+// to: the tangent as s/c, then s/c as t, s*c as sin(2*u)/2, or one function
+// left; a cosine over a sine is left as it is, but for the hyperbolic ones.
+TEST(TrigonometricPowers, CombineAsTheIdentitiesOfSineAndCosine) {
+  struct Row {
+    TrigonometricPowers given;
+    bool hyperbolic;
+    std::optional<TrigonometricPowers> combined;
+  };
+  using P = TrigonometricPowers;
+  for (const Row& row : std::vector<Row>{
+           {{1, -1, 0, 0}, false, P{0, 0, 1, 0}},    // s/c is t
+           {{1, -2, 0, 0}, false, P{0, -1, 1, 0}},   // s/c^2 is t/c
+           {{3, -1, 0, 0}, false, P{2, 0, 1, 0}},    // s^3/c is s^2*t
+           {{0, -2, -2, 0}, false, P{-2, 0, 0, 0}},  // 1/(c^2*t^2) is 1/s^2
+           {{0, 1, 1, 0}, false, P{1, 0, 0, 0}},     // c*t is s
+           {{1, 1, 0, 0}, false, P{0, 0, 0, 1}},     // s*c is sin(2*u)/2
+           {{0, -2, -1, 0}, false, P{0, 0, 0, -1}},  // 1/(c^2*t) is 2/sin(2*u)
+           {{1, 0, -1, 0}, false, P{0, 1, 0, 0}},    // s/t is c
+           {{-1, 1, 0, 0}, false, std::nullopt},     // c/s stays
+           {{-1, 1, 0, 0}, true, P{0, 0, -1, 0}},    // cosh/sinh is 1/tanh
+           {{-2, 1, 0, 0}, true, std::nullopt},      // cosh/sinh^2 stays
+           {{2, 1, 0, 0}, false, std::nullopt},      // s^2*c stays
+       }) {
+    const std::optional<P> combined = Combined(row.given, row.hyperbolic);
+    ASSERT_EQ(combined.has_value(), row.combined.has_value())
+        << row.given.sine << " " << row.given.cosine;
+    if (!combined) continue;
+    EXPECT_EQ(combined->sine, row.combined->sine);
+    EXPECT_EQ(combined->cosine, row.combined->cosine);
+    EXPECT_EQ(combined->tangent, row.combined->tangent);
+    EXPECT_EQ(combined->doubledSine, row.combined->doubledSine);
   }
 }
 
