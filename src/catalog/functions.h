@@ -16,7 +16,8 @@ namespace derive::catalog {
 
 // The functions the simplifier rewrites by identities of their own: |u|^2
 // as u^2, sqrt(u) as u^(1/2), ln(u^n) and e^ln(u), cosh and sinh from e^u,
-// the products of sines, cosines and tangents of one argument.
+// the products of sines, cosines and tangents of one argument, and these
+// functions of their inverses.
 // Every other function is kOther.
 enum class FunctionId : std::uint8_t {
   kOther,
@@ -29,6 +30,11 @@ enum class FunctionId : std::uint8_t {
   kSin,
   kCos,
   kTan,
+  kArcsin,
+  kArccos,
+  kArctan,
+  kArcsinh,
+  kArctanh,
 };
 
 template <typename Real>
@@ -129,7 +135,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::asinh(u); }),
      .latex = "\\operatorname{arcsinh}",
      .domain = "all u",
-     .documented = "u' / √(u²+1)"},
+     .documented = "u' / √(u²+1)",
+     .id = FunctionId::kArcsinh},
     {.name = "arccosh",
      .aliases = "acosh",
      .whenDerivativeIsOne = "1/(sqrt({S}^2-1))",
@@ -146,7 +153,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
          [](auto u) { return std::fabs(u) == 1 ? kNaN<decltype(u)> : std::atanh(u); }),
      .latex = "\\operatorname{arctanh}",
      .domain = "|u| < 1",
-     .documented = "u' / (1−u²)"},
+     .documented = "u' / (1−u²)",
+     .id = FunctionId::kArctanh},
     {.name = "arcsech",
      .aliases = "asech",
      .whenDerivativeIsOne = "-1/(abs{A}*sqrt(1-{S}^2))",
@@ -162,7 +170,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::atan(u); }),
      .latex = "\\arctan",
      .domain = "all u",
-     .documented = "u' / (1+u²)"},
+     .documented = "u' / (1+u²)",
+     .id = FunctionId::kArctan},
     {.name = "arcsin",
      .aliases = "asin",
      .whenDerivativeIsOne = "1/(sqrt(1-{S}^2))",
@@ -170,7 +179,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::asin(u); }),
      .latex = "\\arcsin",
      .domain = "|u| <= 1",
-     .documented = "u' / √(1−u²)"},
+     .documented = "u' / √(1−u²)",
+     .id = FunctionId::kArcsin},
     {.name = "arccos",
      .aliases = "acos",
      .whenDerivativeIsOne = "-1/(sqrt(1-{S}^2))",
@@ -178,7 +188,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::acos(u); }),
      .latex = "\\arccos",
      .domain = "|u| <= 1",
-     .documented = "−u' / √(1−u²)"},
+     .documented = "−u' / √(1−u²)",
+     .id = FunctionId::kArccos},
     {.name = "arcsec",
      .aliases = "asec",
      .whenDerivativeIsOne = "1/(abs{A}*sqrt({S}^2-1))",
@@ -350,7 +361,9 @@ static_assert(!NameOf(FunctionId::kAbs).empty() && !NameOf(FunctionId::kSqrt).em
                   !NameOf(FunctionId::kLn).empty() && !NameOf(FunctionId::kSinh).empty() &&
                   !NameOf(FunctionId::kCosh).empty() && !NameOf(FunctionId::kTanh).empty() &&
                   !NameOf(FunctionId::kSin).empty() && !NameOf(FunctionId::kCos).empty() &&
-                  !NameOf(FunctionId::kTan).empty(),
+                  !NameOf(FunctionId::kTan).empty() && !NameOf(FunctionId::kArcsin).empty() &&
+                  !NameOf(FunctionId::kArccos).empty() && !NameOf(FunctionId::kArctan).empty() &&
+                  !NameOf(FunctionId::kArcsinh).empty() && !NameOf(FunctionId::kArctanh).empty(),
               "catalog: each named id belongs to exactly one row");
 
 // The row of a function named in full, or null: for the writers and

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "function_of_inverse.h"
 #include "layout.h"
 #include "number_powers.h"
 #include "small_vector.h"
@@ -847,6 +848,10 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
           (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
         return LogarithmOfReciprocal(arena, e->name, (*argument)->number.Denominator());
+      }
+      // cos(arcsin(u)) is sqrt(1-u^2), and its kin.
+      if (const Maybe algebraic = FunctionOfInverse(arena, e->name, *argument)) {
+        return CanonicalPart(arena, *algebraic);
       }
       // Of an argument canonical already, the function is its own
       // canonical form: no node is made for it again.
