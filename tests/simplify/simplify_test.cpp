@@ -136,6 +136,27 @@ TEST(Simplify, GivesTheNormalFormWhereShorter) {
   }
 }
 
+// The derivative of c.expression simplified: the text given (where the
+// build has the normal form), its own simplified form, and the derivative's
+// value wherever the derivative has one.
+void ExpectSimplifiedWithItsValue(const Case& c) {
+  const std::string derivative = Derivative(c.expression);
+  const std::optional<std::string> simple = Simplified(derivative);
+  ASSERT_TRUE(simple.has_value()) << c.expression;
+  if (kHasNormalForm) {
+    EXPECT_EQ(*simple, c.simplified) << c.expression;
+  }
+  EXPECT_EQ(Simplified(*simple), simple) << c.expression;
+  for (const double x : {-2.3, -0.7, 0.4, 1.3}) {
+    const Value want = ValueAt(derivative, Reading::kDerivative, x);
+    if (want.kind != Value::Kind::kNumber) continue;
+    const Value got = ValueAt(*simple, Reading::kDerivative, x);
+    ASSERT_EQ(got.kind, Value::Kind::kNumber) << c.expression << " at " << x;
+    EXPECT_NEAR(got.number, want.number, 1e-9 * (1 + std::fabs(want.number)))
+        << c.expression << " at " << x << ": " << *simple;
+  }
+}
+
 // The sines, cosines and tangents of one argument in a product combined,
 // and whole numbers taken into the powers and logarithms of numbers, where
 // the text is no longer; each text has the derivative's value and is its
@@ -166,21 +187,29 @@ TEST(Simplify, CombinesFunctionsOfOneArgumentAndFoldsNumbers) {
            // ... but not where the folded number is longer
            {"10^(4*x)", "4*ln(10)*10^(4*x)"},
        }) {
-    const std::string derivative = Derivative(c.expression);
-    const std::optional<std::string> simple = Simplified(derivative);
-    ASSERT_TRUE(simple.has_value()) << c.expression;
-    if (kHasNormalForm) {
-      EXPECT_EQ(*simple, c.simplified) << c.expression;
-    }
-    EXPECT_EQ(Simplified(*simple), simple) << c.expression;
-    for (const double x : {-2.3, -0.7, 0.4, 1.3}) {
-      const Value want = ValueAt(derivative, Reading::kDerivative, x);
-      if (want.kind != Value::Kind::kNumber) continue;
-      const Value got = ValueAt(*simple, Reading::kDerivative, x);
-      ASSERT_EQ(got.kind, Value::Kind::kNumber) << c.expression << " at " << x;
-      EXPECT_NEAR(got.number, want.number, 1e-9 * (1 + std::fabs(want.number)))
-          << c.expression << " at " << x << ": " << *simple;
-    }
+    ExpectSimplifiedWithItsValue(c);
+  }
+}
+
+// A sine, cosine or tangent of an inverse one as the algebraic function it
+// is, which then meets the rest of the derivative.
+TEST(Simplify, WritesFunctionsOfInversesAsRoots) {
+  for (const Case& c : std::vector<Case>{
+           {"sin(arccos(x))", "-x/sqrt(1-x^2)"},
+           {"tan(arcsin(x))", "1/(1-x^2)^(3/2)"},
+           {"cos(arctan(x))", "-x/(x^2+1)^(3/2)"},
+           {"cosh(arcsinh(x))", "x/sqrt(x^2+1)"},
+           {"sinh(arctanh(x))", "1/(1-x^2)^(3/2)"},
+           {"sin(arctan(sqrt(1+x^2)))", "x/(sqrt(x^2+1)*(x^2+2)^(3/2))"},
+           // a function of its own inverse is its argument, defined now where
+           // the inverse is not
+           {"sin(arcsin(x))", "1"},
+           {"tanh(arctanh(x))", "1"},
+           {"cos(sin(arcsin(x)))", "-sin(x)"},
+           // arccosh has no such row
+           {"sin(arccosh(x))", "cos(arccosh(x))/sqrt(x^2-1)"},
+       }) {
+    ExpectSimplifiedWithItsValue(c);
   }
 }
 
