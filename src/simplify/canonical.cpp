@@ -809,6 +809,12 @@ Maybe NumberMagnitude(Arena& arena, const Expr& number) {
   return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
 }
 
+// ln(u^c) as c*ln(u); out of line, as LogarithmOfReciprocal.
+[[gnu::noinline]] Maybe LogarithmOfRoot(Arena& arena, std::string_view name, const Expr& power) {
+  const Expr logarithm = MakeFunction(arena, name, power->operands[0]);
+  return CanonicalProduct(arena, std::array<Expr, 2>{power->operands[1], logarithm});
+}
+
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
@@ -848,6 +854,11 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
           (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
         return LogarithmOfReciprocal(arena, e->name, (*argument)->number.Denominator());
+      }
+      // ln(u^c) is c*ln(u) for a c that is not whole: both need u > 0.
+      if (NameIs(e->name, NameOf(FunctionId::kLn)) && (*argument)->kind == Kind::kPower &&
+          IsNumber((*argument)->operands[1]) && !(*argument)->operands[1]->number.IsInteger()) {
+        return LogarithmOfRoot(arena, e->name, *argument);
       }
       // cos(arcsin(u)) is sqrt(1-u^2), and its kin.
       if (const Maybe algebraic = FunctionOfInverse(arena, e->name, *argument)) {

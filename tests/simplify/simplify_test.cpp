@@ -186,6 +186,9 @@ TEST(Simplify, CombinesFunctionsOfOneArgumentAndFoldsNumbers) {
            {"ln(2)*x^2+ln(2)*x^2", "ln(16)*x"},
            // ... but not where the folded number is longer
            {"10^(4*x)", "4*ln(10)*10^(4*x)"},
+           // a logarithm of a root as a multiple of the logarithm, as both need u > 0
+           {"sin(ln(sqrt(x^2+1)))", "x*cos(ln(x^2+1)/2)/(x^2+1)"},
+           {"cosh(ln(x^1.5))", "3*sinh(3*ln(x)/2)/(2*x)"},
        }) {
     ExpectSimplifiedWithItsValue(c);
   }
