@@ -16,8 +16,8 @@ namespace derive::catalog {
 
 // The functions the simplifier rewrites by identities of their own: |u|^2
 // as u^2, sqrt(u) as u^(1/2), ln(u^n) and e^ln(u), cosh and sinh from e^u,
-// the products of sines, cosines and tangents of one argument, and these
-// functions of their inverses.
+// the products of sines, cosines, tangents and cotangents of one argument, and
+// the sines, cosines and tangents of their inverses.
 // Every other function is kOther.
 enum class FunctionId : std::uint8_t {
   kOther,
@@ -35,6 +35,8 @@ enum class FunctionId : std::uint8_t {
   kArctan,
   kArcsinh,
   kArctanh,
+  kCotan,
+  kCotanh,
 };
 
 template <typename Real>
@@ -213,7 +215,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return Reciprocal(std::tanh(u)); }),
      .latex = "\\coth",
      .domain = "u != 0",
-     .documented = "−4u' / (eᵘ−e⁻ᵘ)²"},
+     .documented = "−4u' / (eᵘ−e⁻ᵘ)²",
+     .id = FunctionId::kCotanh},
     {.name = "cotan",
      .aliases = "cot",
      .whenDerivativeIsOne = "-1/(sin{A}^2)",
@@ -221,7 +224,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return Reciprocal(std::tan(u)); }),
      .latex = "\\cot",
      .domain = "sin u != 0",
-     .documented = "−u' / sin²u"},
+     .documented = "−u' / sin²u",
+     .id = FunctionId::kCotan},
     {.name = "cosec",
      .aliases = "csc",
      .whenDerivativeIsOne = "-cosec{A}*cotan{A}",
@@ -363,7 +367,8 @@ static_assert(!NameOf(FunctionId::kAbs).empty() && !NameOf(FunctionId::kSqrt).em
                   !NameOf(FunctionId::kSin).empty() && !NameOf(FunctionId::kCos).empty() &&
                   !NameOf(FunctionId::kTan).empty() && !NameOf(FunctionId::kArcsin).empty() &&
                   !NameOf(FunctionId::kArccos).empty() && !NameOf(FunctionId::kArctan).empty() &&
-                  !NameOf(FunctionId::kArcsinh).empty() && !NameOf(FunctionId::kArctanh).empty(),
+                  !NameOf(FunctionId::kArcsinh).empty() && !NameOf(FunctionId::kArctanh).empty() &&
+                  !NameOf(FunctionId::kCotan).empty() && !NameOf(FunctionId::kCotanh).empty(),
               "catalog: each named id belongs to exactly one row");
 
 // The row of a function named in full, or null: for the writers and

@@ -10,15 +10,16 @@ namespace derive::simplify {
 
 namespace {
 
-// Each family's sine, cosine and tangent, in the order of the roles below.
-enum Role : unsigned char { kSine, kCosine, kTangent };
-struct Family {
-  std::array<std::string_view, 3> names;
-  bool hyperbolic;
-};
+// Each family's sine, cosine, tangent and cotangent, in the order of the
+// roles below.
+enum Role : unsigned char { kSine, kCosine, kTangent, kCotangent };
+constexpr std::size_t kRoles = 4;
+using Family = std::array<std::string_view, kRoles>;
 constexpr std::array<Family, 2> kFamilies{{
-    {{NameOf(FunctionId::kSin), NameOf(FunctionId::kCos), NameOf(FunctionId::kTan)}, false},
-    {{NameOf(FunctionId::kSinh), NameOf(FunctionId::kCosh), NameOf(FunctionId::kTanh)}, true},
+    {NameOf(FunctionId::kSin), NameOf(FunctionId::kCos), NameOf(FunctionId::kTan),
+     NameOf(FunctionId::kCotan)},
+    {NameOf(FunctionId::kSinh), NameOf(FunctionId::kCosh), NameOf(FunctionId::kTanh),
+     NameOf(FunctionId::kCotanh)},
 }};
 // Higher powers are left alone, so that no sum of them overflows.
 constexpr std::int64_t kHighestPower = 64;
@@ -30,7 +31,8 @@ struct Member {
   std::int64_t power;
 };
 
-// The factor as a whole power of a sine, cosine or tangent; nothing else.
+// The factor as a whole power of a sine, cosine, tangent or cotangent;
+// nothing else.
 std::optional<Member> MemberOf(const Expr& factor) {
   const bool power = factor->kind == Kind::kPower;
   const Expr base = power ? factor->operands[0] : factor;
@@ -43,8 +45,8 @@ std::optional<Member> MemberOf(const Expr& factor) {
     if (n > kHighestPower || n < -kHighestPower) return std::nullopt;
   }
   for (std::size_t f = 0; f < kFamilies.size(); ++f) {
-    for (std::size_t r = 0; r < 3; ++r) {
-      if (NameIs(base->name, kFamilies[f].names[r])) {
+    for (std::size_t r = 0; r < kRoles; ++r) {
+      if (NameIs(base->name, kFamilies[f][r])) {
         return Member{f, static_cast<Role>(r), base->operands[0], n};
       }
     }
@@ -56,7 +58,7 @@ std::optional<Member> MemberOf(const Expr& factor) {
 struct Group {
   std::size_t family;
   Expr argument;
-  std::array<std::int64_t, 3> powers{};
+  std::array<std::int64_t, kRoles> powers{};
   unsigned roles = 0;
   std::optional<TrigonometricPowers> combined;
 };
@@ -70,40 +72,39 @@ Expr PowerOf(Arena& arena, std::string_view name, const Expr& argument, std::int
 bool AppendCombined(Arena& arena, const Group& group, Twice twice, SmallVector<Expr, 8>& factors) {
   const Family& family = kFamilies[group.family];
   const TrigonometricPowers& p = *group.combined;
-  const std::array<std::int64_t, 3> powers{p.sine, p.cosine, p.tangent};
-  for (std::size_t r = 0; r < 3; ++r) {
-    if (powers[r] != 0)
-      factors.push_back(PowerOf(arena, family.names[r], group.argument, powers[r]));
+  const std::array<std::int64_t, kRoles> powers{p.sine, p.cosine, p.tangent, p.cotangent};
+  for (std::size_t r = 0; r < kRoles; ++r) {
+    if (powers[r] != 0) factors.push_back(PowerOf(arena, family[r], group.argument, powers[r]));
   }
   if (p.doubledSine == 0) return true;
   const MaybeExpr doubled = twice(arena, group.argument);
   if (!doubled) return false;
-  factors.push_back(PowerOf(arena, family.names[kSine], *doubled, p.doubledSine));
+  factors.push_back(PowerOf(arena, family[kSine], *doubled, p.doubledSine));
   factors.push_back(MakePower(arena, SmallNumber(2), MakeNumber(arena, -p.doubledSine)));
   return true;
 }
 
 bool SamePowers(const TrigonometricPowers& a, const TrigonometricPowers& b) {
   return a.sine == b.sine && a.cosine == b.cosine && a.tangent == b.tangent &&
-         a.doubledSine == b.doubledSine;
+         a.cotangent == b.cotangent && a.doubledSine == b.doubledSine;
 }
 
 std::int64_t Smaller(std::int64_t a, std::int64_t b) { return a < b ? a : b; }
 
 }  // namespace
 
-std::optional<TrigonometricPowers> Combined(const TrigonometricPowers& given, bool hyperbolic) {
-  const std::int64_t s = given.sine + given.tangent;
-  const std::int64_t c = given.cosine - given.tangent;
-  if (s == 0 || c == 0) return TrigonometricPowers{s, c, 0, 0};
-  if (s == c) return TrigonometricPowers{0, 0, 0, s};
+std::optional<TrigonometricPowers> Combined(const TrigonometricPowers& given) {
+  const std::int64_t s = given.sine + given.tangent - given.cotangent;
+  const std::int64_t c = given.cosine - given.tangent + given.cotangent;
+  if (s == 0 || c == 0) return TrigonometricPowers{s, c, 0, 0, 0};
+  if (s == c) return TrigonometricPowers{0, 0, 0, 0, s};
   if (s > 0 && c < 0) {
     const std::int64_t k = Smaller(s, -c);
-    return TrigonometricPowers{s - k, c + k, k, 0};
+    return TrigonometricPowers{s - k, c + k, k, 0, 0};
   }
-  // cosh/sinh is 1/tanh wherever either is defined, as cosh is never 0;
-  // cosh/sinh^2 is left, as 1/(sinh*tanh) is no shorter.
-  if (hyperbolic && s == -c) return TrigonometricPowers{0, 0, s, 0};
+  // cos/sin is cotan, both defined where sin is not 0; cos/sin^2 is left,
+  // as cotan/sin is no shorter.
+  if (s == -c) return TrigonometricPowers{0, 0, 0, c, 0};
   return std::nullopt;
 }
 
@@ -129,8 +130,8 @@ bool CombineTrigonometricPowers(Arena& arena, SmallVector<Expr, 8>& factors, Twi
   for (Group& group : groups) {
     if (std::popcount(group.roles) < 2) continue;
     const auto& p = group.powers;
-    const TrigonometricPowers given{p[kSine], p[kCosine], p[kTangent], 0};
-    group.combined = Combined(given, kFamilies[group.family].hyperbolic);
+    const TrigonometricPowers given{p[kSine], p[kCosine], p[kTangent], p[kCotangent], 0};
+    group.combined = Combined(given);
     // tanh(u)/cosh(u) is combined already: a product made again is left.
     if (group.combined && SamePowers(*group.combined, given)) group.combined.reset();
     any = any || group.combined.has_value();

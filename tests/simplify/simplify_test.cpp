@@ -175,8 +175,10 @@ TEST(Simplify, CombinesFunctionsOfOneArgumentAndFoldsNumbers) {
            // a tangent's cosine cancelled, defined now where the cosine is 0
            {"1/tan(x)", "-1/sin(x)^2"},
            {"tan(x)*cos(x)^2", "1-2*sin(x)^2"},
-           // a cosine over a sine stays, as 1/tan(x) has no value where cos(x) is 0
-           {"ln(sin(x))", "cos(x)/sin(x)"},
+           // a cosine over a sine is the cotangent; over a sine's square it stays
+           {"ln(sin(x))", "cotan(x)"},
+           {"ln(sinh(x))", "cotanh(x)"},
+           {"1/sin(x)", "-cos(x)/sin(x)^2"},
            // whole numbers into powers and logarithms of numbers
            {"2^(3*x)", "ln(8)*8^x"},
            {"10^(-3*x)", "-ln(1000)/1000^x"},
@@ -216,37 +218,38 @@ TEST(Simplify, WritesFunctionsOfInversesAsRoots) {
   }
 }
 
-// What the powers of a sine s, cosine c and tangent t of one argument come
-// to: the tangent as s/c, then s/c as t, s*c as sin(2*u)/2, or one function
-// left; a cosine over a sine is left as it is, but for the hyperbolic ones.
+// What the powers of a sine s, cosine c, tangent t and cotangent k of one
+// argument come to: t as s/c and k as c/s, then s/c as t, c/s as k, s*c as
+// sin(2*u)/2, or one function left; c/s^2 is left as it is.
 TEST(TrigonometricPowers, CombineAsTheIdentitiesOfSineAndCosine) {
   struct Row {
     TrigonometricPowers given;
-    bool hyperbolic;
     std::optional<TrigonometricPowers> combined;
   };
   using P = TrigonometricPowers;
   for (const Row& row : std::vector<Row>{
-           {{1, -1, 0, 0}, false, P{0, 0, 1, 0}},    // s/c is t
-           {{1, -2, 0, 0}, false, P{0, -1, 1, 0}},   // s/c^2 is t/c
-           {{3, -1, 0, 0}, false, P{2, 0, 1, 0}},    // s^3/c is s^2*t
-           {{0, -2, -2, 0}, false, P{-2, 0, 0, 0}},  // 1/(c^2*t^2) is 1/s^2
-           {{0, 1, 1, 0}, false, P{1, 0, 0, 0}},     // c*t is s
-           {{1, 1, 0, 0}, false, P{0, 0, 0, 1}},     // s*c is sin(2*u)/2
-           {{0, -2, -1, 0}, false, P{0, 0, 0, -1}},  // 1/(c^2*t) is 2/sin(2*u)
-           {{1, 0, -1, 0}, false, P{0, 1, 0, 0}},    // s/t is c
-           {{-1, 1, 0, 0}, false, std::nullopt},     // c/s stays
-           {{-1, 1, 0, 0}, true, P{0, 0, -1, 0}},    // cosh/sinh is 1/tanh
-           {{-2, 1, 0, 0}, true, std::nullopt},      // cosh/sinh^2 stays
-           {{2, 1, 0, 0}, false, std::nullopt},      // s^2*c stays
+           {{1, -1, 0, 0, 0}, P{0, 0, 1, 0, 0}},    // s/c is t
+           {{1, -2, 0, 0, 0}, P{0, -1, 1, 0, 0}},   // s/c^2 is t/c
+           {{3, -1, 0, 0, 0}, P{2, 0, 1, 0, 0}},    // s^3/c is s^2*t
+           {{0, -2, -2, 0, 0}, P{-2, 0, 0, 0, 0}},  // 1/(c^2*t^2) is 1/s^2
+           {{0, 1, 1, 0, 0}, P{1, 0, 0, 0, 0}},     // c*t is s
+           {{1, 1, 0, 0, 0}, P{0, 0, 0, 0, 1}},     // s*c is sin(2*u)/2
+           {{0, -2, -1, 0, 0}, P{0, 0, 0, 0, -1}},  // 1/(c^2*t) is 2/sin(2*u)
+           {{1, 0, -1, 0, 0}, P{0, 1, 0, 0, 0}},    // s/t is c
+           {{-1, 1, 0, 0, 0}, P{0, 0, 0, 1, 0}},    // c/s is k
+           {{0, 0, 1, 1, 0}, P{0, 0, 0, 0, 0}},     // t*k is 1
+           {{1, 0, 0, 1, 0}, P{0, 1, 0, 0, 0}},     // s*k is c
+           {{-2, 1, 0, 0, 0}, std::nullopt},        // c/s^2 stays
+           {{2, 1, 0, 0, 0}, std::nullopt},         // s^2*c stays
        }) {
-    const std::optional<P> combined = Combined(row.given, row.hyperbolic);
+    const std::optional<P> combined = Combined(row.given);
     ASSERT_EQ(combined.has_value(), row.combined.has_value())
         << row.given.sine << " " << row.given.cosine;
     if (!combined) continue;
     EXPECT_EQ(combined->sine, row.combined->sine);
     EXPECT_EQ(combined->cosine, row.combined->cosine);
     EXPECT_EQ(combined->tangent, row.combined->tangent);
+    EXPECT_EQ(combined->cotangent, row.combined->cotangent);
     EXPECT_EQ(combined->doubledSine, row.combined->doubledSine);
   }
 }
@@ -558,12 +561,6 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
        "2 \\left(\\frac{-2 \\left(e^{2 x} - e^{-1 \\cdot 2 x}\\right)}"
        "{\\left(e^{2 x} + e^{-1 \\cdot 2 x}\\right)^{2}}\\right)",
        "-2*tanh(2*x)/cosh(2*x)", "-\\frac{2 \\tanh\\left(2 x\\right)}{\\cosh\\left(2 x\\right)}"},
-      // a sign after a sign, once unreadable
-      {"(e*x)^-2*-cotanh(x)",
-       "-\\coth\\left(x\\right) e \\left(-2\\right) \\left(e x\\right)^{-3} + "
-       "\\left(e x\\right)^{-2} \\frac{4}{\\left(e^{x} - e^{-x}\\right)^{2}}",
-       "1/(e^2*x^2*sinh(x)^2)+2*cotanh(x)/(e^2*x^3)",
-       "\\frac{1}{e^{2} x^{2} \\sinh^{2} x} + \\frac{2 \\coth x}{e^{2} x^{3}}"},
       // text and LaTeX once disagreed on what goes below the line
       {"e^(-a*x)", "-a e^{-a x}", "-a/e^(a*x)", "-\\frac{a}{e^{a x}}"},
       {"ln(x)/x", "\\frac{x \\frac{1}{x} - \\ln x}{x^{2}}", "(1-ln(x))/x^2",
@@ -590,6 +587,18 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
     EXPECT_EQ(Simplified(derivative), c.simplifiedText) << c.expression;
     EXPECT_EQ(AsLatex(derivative, true), c.simplified) << c.expression;
   }
+  // a sign after a sign, once unreadable; the normal form's sum over one
+  // denominator meets cotanh(x)*sinh(x)^2 as sinh(2*x)/2
+  const std::string signs = Derivative("(e*x)^-2*-cotanh(x)");
+  EXPECT_EQ(AsLatex(signs, false),
+            "-\\coth\\left(x\\right) e \\left(-2\\right) \\left(e x\\right)^{-3} + "
+            "\\left(e x\\right)^{-2} \\frac{4}{\\left(e^{x} - e^{-x}\\right)^{2}}");
+  EXPECT_EQ(Simplified(signs), kHasNormalForm ? "(x+sinh(2*x))/(e^2*x^3*sinh(x)^2)"
+                                              : "1/(e^2*x^2*sinh(x)^2)+2*cotanh(x)/(e^2*x^3)");
+  EXPECT_EQ(AsLatex(signs, true),
+            kHasNormalForm
+                ? "\\frac{x + \\sinh\\left(2 x\\right)}{e^{2} x^{3} \\sinh^{2} x}"
+                : "\\frac{1}{e^{2} x^{2} \\sinh^{2} x} + \\frac{2 \\coth x}{e^{2} x^{3}}");
   EXPECT_EQ(AsLatex("x*", false), std::nullopt);
 }
 
