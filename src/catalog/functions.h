@@ -15,9 +15,29 @@
 namespace derive::catalog {
 
 // The functions the simplifier rewrites by identities of their own: |u|^2
-// as u^2, sqrt(u) as u^(1/2), ln(u^n) and e^ln(u), cosh and sinh from e^u.
+// as u^2, sqrt(u) as u^(1/2), ln(u^n) and e^ln(u), cosh and sinh from e^u,
+// the products of sines, cosines, tangents and cotangents of one argument, and
+// the sines, cosines and tangents of their inverses.
 // Every other function is kOther.
-enum class FunctionId : std::uint8_t { kOther, kAbs, kSqrt, kLn, kSinh, kCosh };
+enum class FunctionId : std::uint8_t {
+  kOther,
+  kAbs,
+  kSqrt,
+  kLn,
+  kSinh,
+  kCosh,
+  kTanh,
+  kSin,
+  kCos,
+  kTan,
+  kArcsin,
+  kArccos,
+  kArctan,
+  kArcsinh,
+  kArctanh,
+  kCotan,
+  kCotanh,
+};
 
 template <typename Real>
 inline constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
@@ -117,7 +137,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::asinh(u); }),
      .latex = "\\operatorname{arcsinh}",
      .domain = "all u",
-     .documented = "u' / √(u²+1)"},
+     .documented = "u' / √(u²+1)",
+     .id = FunctionId::kArcsinh},
     {.name = "arccosh",
      .aliases = "acosh",
      .whenDerivativeIsOne = "1/(sqrt({S}^2-1))",
@@ -134,7 +155,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
          [](auto u) { return std::fabs(u) == 1 ? kNaN<decltype(u)> : std::atanh(u); }),
      .latex = "\\operatorname{arctanh}",
      .domain = "|u| < 1",
-     .documented = "u' / (1−u²)"},
+     .documented = "u' / (1−u²)",
+     .id = FunctionId::kArctanh},
     {.name = "arcsech",
      .aliases = "asech",
      .whenDerivativeIsOne = "-1/(abs{A}*sqrt(1-{S}^2))",
@@ -150,7 +172,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::atan(u); }),
      .latex = "\\arctan",
      .domain = "all u",
-     .documented = "u' / (1+u²)"},
+     .documented = "u' / (1+u²)",
+     .id = FunctionId::kArctan},
     {.name = "arcsin",
      .aliases = "asin",
      .whenDerivativeIsOne = "1/(sqrt(1-{S}^2))",
@@ -158,7 +181,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::asin(u); }),
      .latex = "\\arcsin",
      .domain = "|u| <= 1",
-     .documented = "u' / √(1−u²)"},
+     .documented = "u' / √(1−u²)",
+     .id = FunctionId::kArcsin},
     {.name = "arccos",
      .aliases = "acos",
      .whenDerivativeIsOne = "-1/(sqrt(1-{S}^2))",
@@ -166,7 +190,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::acos(u); }),
      .latex = "\\arccos",
      .domain = "|u| <= 1",
-     .documented = "−u' / √(1−u²)"},
+     .documented = "−u' / √(1−u²)",
+     .id = FunctionId::kArccos},
     {.name = "arcsec",
      .aliases = "asec",
      .whenDerivativeIsOne = "1/(abs{A}*sqrt({S}^2-1))",
@@ -190,7 +215,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return Reciprocal(std::tanh(u)); }),
      .latex = "\\coth",
      .domain = "u != 0",
-     .documented = "−4u' / (eᵘ−e⁻ᵘ)²"},
+     .documented = "−4u' / (eᵘ−e⁻ᵘ)²",
+     .id = FunctionId::kCotanh},
     {.name = "cotan",
      .aliases = "cot",
      .whenDerivativeIsOne = "-1/(sin{A}^2)",
@@ -198,7 +224,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return Reciprocal(std::tan(u)); }),
      .latex = "\\cot",
      .domain = "sin u != 0",
-     .documented = "−u' / sin²u"},
+     .documented = "−u' / sin²u",
+     .id = FunctionId::kCotan},
     {.name = "cosec",
      .aliases = "csc",
      .whenDerivativeIsOne = "-cosec{A}*cotan{A}",
@@ -229,7 +256,8 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::tanh(u); }),
      .latex = "\\tanh",
      .domain = "all u",
-     .documented = "u' / cosh²u"},
+     .documented = "u' / cosh²u",
+     .id = FunctionId::kTanh},
     {.name = "sech",
      .whenDerivativeIsOne = "(-2*(e^{S}-e^(-1*{S})))/((e^{S}+e^(-1*{S}))^2)",
      .otherwise = "{D}*(-2*(e^{S}-e^(-1*{S})))/((e^{S}+e^(-1*{S}))^2)",
@@ -266,21 +294,24 @@ inline constexpr std::array kFunctions = std::to_array<Function>({
      .value = RealValue::From([](auto u) { return std::sin(u); }),
      .latex = "\\sin",
      .domain = "all u",
-     .documented = "cos u · u'"},
+     .documented = "cos u · u'",
+     .id = FunctionId::kSin},
     {.name = "cos",
      .whenDerivativeIsOne = "-sin{A}",
      .otherwise = "-sin{A}*{D}",
      .value = RealValue::From([](auto u) { return std::cos(u); }),
      .latex = "\\cos",
      .domain = "all u",
-     .documented = "−sin u · u'"},
+     .documented = "−sin u · u'",
+     .id = FunctionId::kCos},
     {.name = "tan",
      .whenDerivativeIsOne = "1/(cos{A}^2)",
      .otherwise = "{D}/(cos{A}^2)",
      .value = RealValue::From([](auto u) { return std::tan(u); }),
      .latex = "\\tan",
      .domain = "cos u != 0",
-     .documented = "u' / cos²u"},
+     .documented = "u' / cos²u",
+     .id = FunctionId::kTan},
     {.name = "ln",
      .aliases = "log",
      .whenDerivativeIsOne = "1/{S}",
@@ -332,7 +363,12 @@ consteval std::string_view NameOf(FunctionId id) { return kFunctions[detail::Row
 
 static_assert(!NameOf(FunctionId::kAbs).empty() && !NameOf(FunctionId::kSqrt).empty() &&
                   !NameOf(FunctionId::kLn).empty() && !NameOf(FunctionId::kSinh).empty() &&
-                  !NameOf(FunctionId::kCosh).empty(),
+                  !NameOf(FunctionId::kCosh).empty() && !NameOf(FunctionId::kTanh).empty() &&
+                  !NameOf(FunctionId::kSin).empty() && !NameOf(FunctionId::kCos).empty() &&
+                  !NameOf(FunctionId::kTan).empty() && !NameOf(FunctionId::kArcsin).empty() &&
+                  !NameOf(FunctionId::kArccos).empty() && !NameOf(FunctionId::kArctan).empty() &&
+                  !NameOf(FunctionId::kArcsinh).empty() && !NameOf(FunctionId::kArctanh).empty() &&
+                  !NameOf(FunctionId::kCotan).empty() && !NameOf(FunctionId::kCotanh).empty(),
               "catalog: each named id belongs to exactly one row");
 
 // The row of a function named in full, or null: for the writers and

@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "function_of_inverse.h"
 #include "layout.h"
+#include "number_powers.h"
 #include "small_vector.h"
+#include "trigonometric_products.h"
 #include "written_terms.h"
 
 namespace derive::simplify {
@@ -120,6 +123,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given);
 // it is where its operands are the base and exponent, with no node made.
 Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr written = nullptr);
 Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent);
+Maybe PowerOfFoldedNumber(Arena& arena, const Rational& base, const Expr& exponent);
 Maybe PowerOfLogarithm(Arena& arena, const Expr& exponent);
 Maybe ExponentialOfSum(Arena& arena, const Expr& e, const Expr& exponent);
 
@@ -513,6 +517,11 @@ bool FlattenInto(Arena& arena, const Expr& factor, ExprList& factors) {
   return true;
 }
 
+// 2*u for a canonical u: the argument of sin(2*u).
+Maybe Twice(Arena& arena, const Expr& u) {
+  return CanonicalProduct(arena, std::array<Expr, 2>{SmallNumber(2), u});
+}
+
 Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   // Flatten and take the canonical form of every factor.
   ExprList factors(arena);
@@ -602,11 +611,16 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
   if (number.IsZero()) return Zero();
   const std::optional<Rational> folded = number.Value();
   if (!folded) return std::nullopt;
-  const Rational& coefficient = *folded;
+  Rational coefficient = *folded;
   regroup = (absolute && MergeAbsoluteValueIntoRoot(arena, kept)) || regroup;
+  // Once the powers of each base are merged, sin(x)^(1/4)*sin(x)^(3/4) met.
+  regroup = CombineTrigonometricPowers(arena, kept, Twice) || regroup;
   if (regroup) {
     kept.push_back(MakeNumber(arena, coefficient));
     return CanonicalProduct(arena, kept);
+  }
+  if (const std::optional<std::size_t> i = FoldIntoLogarithm(arena, coefficient, kept)) {
+    keys[*i] = FactorKeyOf(kept[*i]);
   }
   SortFactors(keys, kept);
   if (kept.empty()) return MakeNumber(arena, coefficient);
@@ -689,7 +703,25 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
     if (!negated) return std::nullopt;
     return CanonicalPower(arena, MakeNumber(arena, base.Denominator()), *negated);
   }
+  if (Maybe power = PowerOfFoldedNumber(arena, base, exponent)) return power;
   return MakePower(arena, written, exponent);
+}
+
+// b^(c*u) as (b^c)^u for whole b and c, where FoldedPower allows it: 2^(4*x)
+// is 16^x, an identity as b > 0.
+Maybe PowerOfFoldedNumber(Arena& arena, const Rational& base, const Expr& exponent) {
+  if (!base.IsInteger() || exponent->kind != Kind::kProduct) return std::nullopt;
+  const Expr number = exponent->operands[0];
+  if (!IsNumber(number) || !number->number.IsInteger()) return std::nullopt;
+  const std::int64_t c = number->number.Numerator();
+  const std::optional<std::int64_t> power = FoldedPower(base.Numerator(), c < 0 ? -c : c);
+  if (!power) return std::nullopt;
+  const std::optional<Rational> reciprocal = Rational::Of(1, c < 0 ? -c : c);
+  if (!reciprocal) return std::nullopt;
+  const Maybe rest =
+      CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *reciprocal), exponent});
+  if (!rest) return std::nullopt;
+  return CanonicalPower(arena, MakeNumber(arena, *power), *rest);
 }
 
 // (u*v)^n as u^n*v^n; out of line, so that its list costs only the
@@ -777,6 +809,12 @@ Maybe NumberMagnitude(Arena& arena, const Expr& number) {
   return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
 }
 
+// ln(u^c) as c*ln(u); out of line, as LogarithmOfReciprocal.
+[[gnu::noinline]] Maybe LogarithmOfRoot(Arena& arena, std::string_view name, const Expr& power) {
+  const Expr logarithm = MakeFunction(arena, name, power->operands[0]);
+  return CanonicalProduct(arena, std::array<Expr, 2>{power->operands[1], logarithm});
+}
+
 Maybe CanonicalOf(Arena& arena, const Expr& e) {
   switch (e->kind) {
     case Kind::kNumber:
@@ -816,6 +854,15 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
           (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
         return LogarithmOfReciprocal(arena, e->name, (*argument)->number.Denominator());
+      }
+      // ln(u^c) is c*ln(u) for a c that is not whole: both need u > 0.
+      if (NameIs(e->name, NameOf(FunctionId::kLn)) && (*argument)->kind == Kind::kPower &&
+          IsNumber((*argument)->operands[1]) && !(*argument)->operands[1]->number.IsInteger()) {
+        return LogarithmOfRoot(arena, e->name, *argument);
+      }
+      // cos(arcsin(u)) is sqrt(1-u^2), and its kin.
+      if (const Maybe algebraic = FunctionOfInverse(arena, e->name, *argument)) {
+        return CanonicalPart(arena, *algebraic);
       }
       // Of an argument canonical already, the function is its own
       // canonical form: no node is made for it again.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "number_powers.h"
+
 namespace derive::simplify {
 
 Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term) {
@@ -10,9 +12,14 @@ Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term
   if (coefficient == CoefficientOf(term)) return term;
   const std::span<const Expr> rest = FactorsAfterNumber(term);
   if (coefficient.IsOne() && rest.size() == 1) return rest.front();
-  SmallVector<Expr, 8> factors(arena);
-  if (!coefficient.IsOne()) factors.push_back(MakeNumber(arena, coefficient));
-  factors.Append(rest);
+  // The number goes into a logarithm of a number as it does in any product,
+  // wherever a term's number comes from: like terms met, a sum scaled.
+  Rational number = coefficient;
+  SmallVector<Expr, 8> factors(arena, rest);
+  if (FoldIntoLogarithm(arena, number, factors) && number.IsOne() && factors.size() == 1) {
+    return factors.front();
+  }
+  if (!number.IsOne()) factors.PushFront(MakeNumber(arena, number));
   const Expr product = MakeProduct(arena, factors);
   product->canonical = true;
   return product;

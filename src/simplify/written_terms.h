@@ -31,7 +31,8 @@ namespace derive::simplify {
 }
 
 // A canonical term with its number replaced: the number goes in front of
-// the rest's factors, which are in order already. Canonical itself.
+// the rest's factors, which are in order already, or into the rest's one
+// logarithm of a number where FoldIntoLogarithm allows. Canonical itself.
 [[nodiscard]] Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term);
 
 // k times every term of a canonical sum, in the same order (which does not

@@ -28,8 +28,10 @@ TEST(AnswerCheck, TellsEqualAnswersAndWhereOthersDiffer) {
            {"sin(x)+x*cos(x)", "sin(x)+x*cos(x)", Verdict::kEqual, true, ""},
            {"sin(x)+x*cos(x)", "x*cos(x)+sin(x)", Verdict::kEqual, true, ""},
            {"x+x", "2*x", Verdict::kEqual, true, ""},
+           // ... and by the identities of sines and cosines it knows
+           {"2*sin(x)*cos(x)", "sin(2*x)", Verdict::kEqual, true, ""},
            // an identity the simplifier does not know: equal by the values
-           {"2*sin(x)*cos(x)", "sin(2*x)", Verdict::kEqual, false, ""},
+           {"cos(x)^2-sin(x)^2", "cos(2*x)", Verdict::kEqual, false, ""},
            // the first readable point where the values part
            {"3*x^2+1", "3*x", Verdict::kDifferent, false, "at x = 0.5: expected 1.75, got 1.5"},
            {"sin(x)+x*cos(x)", "cos(x)", Verdict::kDifferent, false,

@@ -55,7 +55,7 @@ TEST(RationalFunctions, GiveQuotientsInLowestTerms) {
            {"sqrt(x)^3/x", "sqrt(x)", "1"},
            // e^(-x) as a power of e^x, a function as a part of its own
            {"2*x/e^x-x^2/e^x", "2*x-x^2", "e^x"},
-           {"sin(x)/cos(x)+1", "cos(x)+sin(x)", "cos(x)"},
+           {"sin(x)/cos(2*x)+1", "cos(2*x)+sin(x)", "cos(2*x)"},
        }) {
     Arena arena;
     const Expr e = CanonicalOf(arena, row.expression);

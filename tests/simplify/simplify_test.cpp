@@ -18,6 +18,7 @@
 #include "rational.h"
 #include "reader.h"
 #include "regroup.h"
+#include "trigonometric_products.h"
 
 namespace derive::simplify {
 namespace {
@@ -76,7 +77,7 @@ TEST(Simplify, GivesTheFormsPeopleWrite) {
            {"(x+1)^2*sin(x+1)", "2*(x+1)*sin(x+1)+(x+1)^2*cos(x+1)"},
            // e^u and e^(-u) as the hyperbolic functions they make
            {"e^x-e^-x", "2*cosh(x)"},
-           {"sech(x)", "-sinh(x)/cosh(x)^2"},
+           {"sech(x)", "-tanh(x)/cosh(x)"},
            // powers of powers, and of fractions, merged
            {"sqrt(sqrt(x))", "1/(4*x^(3/4))"},
            {"0.5^x", "-ln(2)/2^x"},
@@ -135,6 +136,124 @@ TEST(Simplify, GivesTheNormalFormWhereShorter) {
   }
 }
 
+// The derivative of c.expression simplified: the text given (where the
+// build has the normal form), its own simplified form, and the derivative's
+// value wherever the derivative has one.
+void ExpectSimplifiedWithItsValue(const Case& c) {
+  const std::string derivative = Derivative(c.expression);
+  const std::optional<std::string> simple = Simplified(derivative);
+  ASSERT_TRUE(simple.has_value()) << c.expression;
+  if (kHasNormalForm) {
+    EXPECT_EQ(*simple, c.simplified) << c.expression;
+  }
+  EXPECT_EQ(Simplified(*simple), simple) << c.expression;
+  for (const double x : {-2.3, -0.7, 0.4, 1.3}) {
+    const Value want = ValueAt(derivative, Reading::kDerivative, x);
+    if (want.kind != Value::Kind::kNumber) continue;
+    const Value got = ValueAt(*simple, Reading::kDerivative, x);
+    ASSERT_EQ(got.kind, Value::Kind::kNumber) << c.expression << " at " << x;
+    EXPECT_NEAR(got.number, want.number, 1e-9 * (1 + std::fabs(want.number)))
+        << c.expression << " at " << x << ": " << *simple;
+  }
+}
+
+// The sines, cosines and tangents of one argument in a product combined,
+// and whole numbers taken into the powers and logarithms of numbers, where
+// the text is no longer; each text has the derivative's value and is its
+// own simplified form. The texts are the normal form's.
+TEST(Simplify, CombinesFunctionsOfOneArgumentAndFoldsNumbers) {
+  for (const Case& c : std::vector<Case>{
+           // the tangent of what a sine and a cosine share
+           {"ln(cos(x))", "-tan(x)"},
+           {"ln(cosh(x))", "tanh(x)"},
+           {"tan(x)*sin(x)", "tan(x)/cos(x)+sin(x)"},
+           // a sine and a cosine of equal powers, as the sine of twice the argument
+           {"sin(x)^2", "sin(2*x)"},
+           {"sinh(x)^2", "sinh(2*x)"},
+           {"ln(tan(x))", "2/sin(2*x)"},
+           {"sin(x)^3*cos(x)", "3*sin(2*x)^2/4-sin(x)^4"},
+           // a tangent's cosine cancelled, defined now where the cosine is 0
+           {"1/tan(x)", "-1/sin(x)^2"},
+           {"tan(x)*cos(x)^2", "1-2*sin(x)^2"},
+           // a cosine over a sine is the cotangent; over a sine's square it stays
+           {"ln(sin(x))", "cotan(x)"},
+           {"ln(sinh(x))", "cotanh(x)"},
+           {"1/sin(x)", "-cos(x)/sin(x)^2"},
+           // whole numbers into powers and logarithms of numbers
+           {"2^(3*x)", "ln(8)*8^x"},
+           {"10^(-3*x)", "-ln(1000)/1000^x"},
+           {"3^(x^2)", "ln(9)*x*3^(x^2)"},
+           {"x*2^(5*x)", "(ln(32)*x+1)*32^x"},
+           {"5^x*5^x", "ln(25)*25^x"},
+           {"ln(2)*x^2+ln(2)*x^2", "ln(16)*x"},
+           // ... but not where the folded number is longer
+           {"10^(4*x)", "4*ln(10)*10^(4*x)"},
+           // a logarithm of a root as a multiple of the logarithm, as both need u > 0
+           {"sin(ln(sqrt(x^2+1)))", "x*cos(ln(x^2+1)/2)/(x^2+1)"},
+           {"cosh(ln(x^1.5))", "3*sinh(3*ln(x)/2)/(2*x)"},
+       }) {
+    ExpectSimplifiedWithItsValue(c);
+  }
+}
+
+// A sine, cosine or tangent of an inverse one as the algebraic function it
+// is, which then meets the rest of the derivative.
+TEST(Simplify, WritesFunctionsOfInversesAsRoots) {
+  for (const Case& c : std::vector<Case>{
+           {"sin(arccos(x))", "-x/sqrt(1-x^2)"},
+           {"tan(arcsin(x))", "1/(1-x^2)^(3/2)"},
+           {"cos(arctan(x))", "-x/(x^2+1)^(3/2)"},
+           {"cosh(arcsinh(x))", "x/sqrt(x^2+1)"},
+           {"sinh(arctanh(x))", "1/(1-x^2)^(3/2)"},
+           {"sin(arctan(sqrt(1+x^2)))", "x/(sqrt(x^2+1)*(x^2+2)^(3/2))"},
+           // a function of its own inverse is its argument, defined now where
+           // the inverse is not
+           {"sin(arcsin(x))", "1"},
+           {"tanh(arctanh(x))", "1"},
+           {"cos(sin(arcsin(x)))", "-sin(x)"},
+           // arccosh has no such row
+           {"sin(arccosh(x))", "cos(arccosh(x))/sqrt(x^2-1)"},
+       }) {
+    ExpectSimplifiedWithItsValue(c);
+  }
+}
+
+// What the powers of a sine s, cosine c, tangent t and cotangent k of one
+// argument come to: t as s/c and k as c/s, then s/c as t, c/s as k, s*c as
+// sin(2*u)/2, or one function left; c/s^2 is left as it is.
+TEST(TrigonometricPowers, CombineAsTheIdentitiesOfSineAndCosine) {
+  struct Row {
+    TrigonometricPowers given;
+    std::optional<TrigonometricPowers> combined;
+  };
+  using P = TrigonometricPowers;
+  for (const Row& row : std::vector<Row>{
+           {{1, -1, 0, 0, 0}, P{0, 0, 1, 0, 0}},    // s/c is t
+           {{1, -2, 0, 0, 0}, P{0, -1, 1, 0, 0}},   // s/c^2 is t/c
+           {{3, -1, 0, 0, 0}, P{2, 0, 1, 0, 0}},    // s^3/c is s^2*t
+           {{0, -2, -2, 0, 0}, P{-2, 0, 0, 0, 0}},  // 1/(c^2*t^2) is 1/s^2
+           {{0, 1, 1, 0, 0}, P{1, 0, 0, 0, 0}},     // c*t is s
+           {{1, 1, 0, 0, 0}, P{0, 0, 0, 0, 1}},     // s*c is sin(2*u)/2
+           {{0, -2, -1, 0, 0}, P{0, 0, 0, 0, -1}},  // 1/(c^2*t) is 2/sin(2*u)
+           {{1, 0, -1, 0, 0}, P{0, 1, 0, 0, 0}},    // s/t is c
+           {{-1, 1, 0, 0, 0}, P{0, 0, 0, 1, 0}},    // c/s is k
+           {{0, 0, 1, 1, 0}, P{0, 0, 0, 0, 0}},     // t*k is 1
+           {{1, 0, 0, 1, 0}, P{0, 1, 0, 0, 0}},     // s*k is c
+           {{-2, 1, 0, 0, 0}, std::nullopt},        // c/s^2 stays
+           {{2, 1, 0, 0, 0}, std::nullopt},         // s^2*c stays
+       }) {
+    const std::optional<P> combined = Combined(row.given);
+    ASSERT_EQ(combined.has_value(), row.combined.has_value())
+        << row.given.sine << " " << row.given.cosine;
+    if (!combined) continue;
+    EXPECT_EQ(combined->sine, row.combined->sine);
+    EXPECT_EQ(combined->cosine, row.combined->cosine);
+    EXPECT_EQ(combined->tangent, row.combined->tangent);
+    EXPECT_EQ(combined->cotangent, row.combined->cotangent);
+    EXPECT_EQ(combined->doubledSine, row.combined->doubledSine);
+  }
+}
+
 TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
   const std::vector<Case> cases = {
       {"arccosech", "-2/sqrt(16*x^4+4*x^2)"},
@@ -156,7 +275,7 @@ TEST(Simplify, GivesEveryFunctionOfTwoXInItsSimplestForm) {
       {"sinh", "2*cosh(2*x)"},
       {"cosh", "2*sinh(2*x)"},
       {"tanh", "2/cosh(2*x)^2"},
-      {"sech", "-2*sinh(2*x)/cosh(2*x)^2"},
+      {"sech", "-2*tanh(2*x)/cosh(2*x)"},
       {"sqrt", "1/sqrt(2*x)"},
       {"sin", "2*cos(2*x)"},
       {"cos", "-2*sin(2*x)"},
@@ -441,14 +560,7 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
       {"sech(2*x)",
        "2 \\left(\\frac{-2 \\left(e^{2 x} - e^{-1 \\cdot 2 x}\\right)}"
        "{\\left(e^{2 x} + e^{-1 \\cdot 2 x}\\right)^{2}}\\right)",
-       "-2*sinh(2*x)/cosh(2*x)^2",
-       "-\\frac{2 \\sinh\\left(2 x\\right)}{\\cosh^{2}\\left(2 x\\right)}"},
-      // a sign after a sign, once unreadable
-      {"(e*x)^-2*-cotanh(x)",
-       "-\\coth\\left(x\\right) e \\left(-2\\right) \\left(e x\\right)^{-3} + "
-       "\\left(e x\\right)^{-2} \\frac{4}{\\left(e^{x} - e^{-x}\\right)^{2}}",
-       "1/(e^2*x^2*sinh(x)^2)+2*cotanh(x)/(e^2*x^3)",
-       "\\frac{1}{e^{2} x^{2} \\sinh^{2} x} + \\frac{2 \\coth x}{e^{2} x^{3}}"},
+       "-2*tanh(2*x)/cosh(2*x)", "-\\frac{2 \\tanh\\left(2 x\\right)}{\\cosh\\left(2 x\\right)}"},
       // text and LaTeX once disagreed on what goes below the line
       {"e^(-a*x)", "-a e^{-a x}", "-a/e^(a*x)", "-\\frac{a}{e^{a x}}"},
       {"ln(x)/x", "\\frac{x \\frac{1}{x} - \\ln x}{x^{2}}", "(1-ln(x))/x^2",
@@ -475,6 +587,18 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
     EXPECT_EQ(Simplified(derivative), c.simplifiedText) << c.expression;
     EXPECT_EQ(AsLatex(derivative, true), c.simplified) << c.expression;
   }
+  // a sign after a sign, once unreadable; the normal form's sum over one
+  // denominator meets cotanh(x)*sinh(x)^2 as sinh(2*x)/2
+  const std::string signs = Derivative("(e*x)^-2*-cotanh(x)");
+  EXPECT_EQ(AsLatex(signs, false),
+            "-\\coth\\left(x\\right) e \\left(-2\\right) \\left(e x\\right)^{-3} + "
+            "\\left(e x\\right)^{-2} \\frac{4}{\\left(e^{x} - e^{-x}\\right)^{2}}");
+  EXPECT_EQ(Simplified(signs), kHasNormalForm ? "(x+sinh(2*x))/(e^2*x^3*sinh(x)^2)"
+                                              : "1/(e^2*x^2*sinh(x)^2)+2*cotanh(x)/(e^2*x^3)");
+  EXPECT_EQ(AsLatex(signs, true),
+            kHasNormalForm
+                ? "\\frac{x + \\sinh\\left(2 x\\right)}{e^{2} x^{3} \\sinh^{2} x}"
+                : "\\frac{1}{e^{2} x^{2} \\sinh^{2} x} + \\frac{2 \\coth x}{e^{2} x^{3}}");
   EXPECT_EQ(AsLatex("x*", false), std::nullopt);
 }
 
