@@ -3,9 +3,60 @@
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 namespace derive::simplify {
 
 namespace {
+
+// FLINT's words are the machine's: 64 bits natively, where a Rational's parts
+// are one word, and 32 in WebAssembly, where they are two.
+static_assert(FLINT_BITS == 64 || FLINT_BITS == 32);
+constexpr unsigned kWordBits = FLINT_BITS;
+
+void SetInt64(fmpz* f, std::int64_t value) {
+  if constexpr (kWordBits == 64) {
+    fmpz_set_si(f, value);
+  } else {
+    const auto word = static_cast<std::uint64_t>(value);
+    fmpz_set_signed_uiui(f, static_cast<ulong>(word >> kWordBits), static_cast<ulong>(word));
+  }
+}
+
+// A FLINT integer, freed when it goes.
+class FlintInteger {
+ public:
+  FlintInteger() { fmpz_init(z_); }
+  ~FlintInteger() { fmpz_clear(z_); }
+  FlintInteger(const FlintInteger&) = delete;
+  FlintInteger& operator=(const FlintInteger&) = delete;
+  FlintInteger(FlintInteger&&) = delete;
+  FlintInteger& operator=(FlintInteger&&) = delete;
+
+  [[nodiscard]] fmpz* get() const { return z_; }
+
+ private:
+  mutable fmpz_t z_;
+};
+
+std::optional<std::int64_t> Int64Of(const fmpz* f) {
+  if constexpr (kWordBits == 64) {
+    if (fmpz_fits_si(f) == 0) return std::nullopt;
+    return fmpz_get_si(f);
+  } else {
+    // f modulo 2^64, which is f when setting it back gives f again.
+    ulong high = 0;
+    ulong low = 0;
+    fmpz_get_signed_uiui(&high, &low, f);
+    const auto value = static_cast<std::int64_t>((std::uint64_t{high} << kWordBits) | low);
+    const FlintInteger back;
+    SetInt64(back.get(), value);
+    if (fmpz_equal(back.get(), f) == 0) return std::nullopt;
+    return value;
+  }
+}
 
 // A FLINT rational holding a Rational, freed when it goes.
 class FlintRational {
@@ -13,8 +64,8 @@ class FlintRational {
   FlintRational() { fmpq_init(q_); }
   explicit FlintRational(const Rational& value) {
     fmpq_init(q_);
-    fmpz_set_si(fmpq_numref(q_), value.Numerator());
-    fmpz_set_si(fmpq_denref(q_), value.Denominator());
+    SetInt64(fmpq_numref(q_), value.Numerator());
+    SetInt64(fmpq_denref(q_), value.Denominator());
   }
   ~FlintRational() { fmpq_clear(q_); }
   FlintRational(const FlintRational&) = delete;
@@ -56,6 +107,8 @@ Polynomial Polynomial::Times(const Polynomial& other) const {
 }
 
 std::optional<Polynomial> Polynomial::ToThe(std::uint64_t exponent) const {
+  // A word of WebAssembly holds less than the exponent may be.
+  if (exponent > std::numeric_limits<ulong>::max()) return std::nullopt;
   Polynomial power(*ring_);
   if (fmpq_mpoly_pow_ui(power.p_, p_, exponent, ring()) == 0) return std::nullopt;
   return power;
@@ -117,17 +170,13 @@ Polynomial Factors::Factor(std::int64_t i) const {
   return factor;
 }
 
-std::optional<std::int64_t> Factors::Power(std::int64_t i) const {
-  const fmpz* power = f_->exp + i;
-  if (fmpz_fits_si(power) == 0) return std::nullopt;
-  return fmpz_get_si(power);
-}
+std::optional<std::int64_t> Factors::Power(std::int64_t i) const { return Int64Of(f_->exp + i); }
 
 std::optional<Rational> RationalOf(const fmpq* value) {
-  const fmpz* numerator = &value->num;
-  const fmpz* denominator = &value->den;
-  if (fmpz_fits_si(numerator) == 0 || fmpz_fits_si(denominator) == 0) return std::nullopt;
-  return Rational::Of(fmpz_get_si(numerator), fmpz_get_si(denominator));
+  const std::optional<std::int64_t> numerator = Int64Of(&value->num);
+  const std::optional<std::int64_t> denominator = Int64Of(&value->den);
+  if (!numerator || !denominator) return std::nullopt;
+  return Rational::Of(*numerator, *denominator);
 }
 
 }  // namespace derive::simplify
