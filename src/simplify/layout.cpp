@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "catalog/characters.h"
 #include "small_vector.h"
@@ -98,6 +99,27 @@ Lay LayWhole(Arena& arena, std::int64_t value) {
   char* kept = static_cast<char*>(arena.Allocate(length));
   std::memcpy(kept, digits.data(), length);
   return LayNumber(arena, {kept, length});
+}
+
+namespace {
+
+Lay LayDigits(Arena& arena, const std::string& digits) {
+  char* kept = static_cast<char*>(arena.Allocate(digits.size()));
+  std::memcpy(kept, digits.data(), digits.size());
+  return LayNumber(arena, {kept, digits.size()});
+}
+
+}  // namespace
+
+Lay LayMagnitude(Arena& arena, const Rational& number) {
+  if (!number.IsSmall()) return LayDigits(arena, number.PartText(Rational::Part::kNumerator));
+  const std::int64_t p = number.Numerator();
+  return LayWhole(arena, p < 0 ? -p : p);
+}
+
+Lay LayDenominator(Arena& arena, const Rational& number) {
+  if (!number.IsSmall()) return LayDigits(arena, number.PartText(Rational::Part::kDenominator));
+  return LayWhole(arena, number.Denominator());
 }
 
 Lay LaySymbol(Arena& arena, std::string_view name) { return Make(arena, Shape::kSymbol, name, {}); }

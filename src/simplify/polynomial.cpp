@@ -3,6 +3,8 @@
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 
+#include "flint_rational.h"
+
 namespace derive::simplify {
 
 namespace {
@@ -13,8 +15,7 @@ class FlintRational {
   FlintRational() { fmpq_init(q_); }
   explicit FlintRational(const Rational& value) {
     fmpq_init(q_);
-    fmpz_set_si(fmpq_numref(q_), value.Numerator());
-    fmpz_set_si(fmpq_denref(q_), value.Denominator());
+    SetFlintRational(q_, value);
   }
   ~FlintRational() { fmpq_clear(q_); }
   FlintRational(const FlintRational&) = delete;
@@ -97,10 +98,10 @@ bool Polynomial::HasWholeCoprimeNumbers() const {
   return fmpq_is_one(content.get()) != 0;
 }
 
-std::optional<Rational> Polynomial::Coefficient(std::int64_t i) const {
+std::optional<Rational> Polynomial::Coefficient(std::int64_t i, Arena& arena) const {
   const FlintRational number;
   fmpq_mpoly_get_term_coeff_fmpq(number.get(), p_, i, ring());
-  return RationalOf(number.get());
+  return RationalOf(number.get(), arena);
 }
 
 Polynomial Polynomial::Term(std::int64_t i) const {
@@ -121,13 +122,6 @@ std::optional<std::int64_t> Factors::Power(std::int64_t i) const {
   const fmpz* power = f_->exp + i;
   if (fmpz_fits_si(power) == 0) return std::nullopt;
   return fmpz_get_si(power);
-}
-
-std::optional<Rational> RationalOf(const fmpq* value) {
-  const fmpz* numerator = &value->num;
-  const fmpz* denominator = &value->den;
-  if (fmpz_fits_si(numerator) == 0 || fmpz_fits_si(denominator) == 0) return std::nullopt;
-  return Rational::Of(fmpz_get_si(numerator), fmpz_get_si(denominator));
 }
 
 }  // namespace derive::simplify
