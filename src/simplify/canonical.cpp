@@ -458,7 +458,9 @@ class Coefficient {
  public:
   explicit Coefficient(Arena& arena) : arena_(arena), later_(arena) {}
 
-  void Times(const Rational& factor) {
+  // Always inline, as it was before it held the arena: asked of every
+  // number of every product.
+  [[gnu::always_inline]] void Times(const Rational& factor) {
     if (const std::optional<Rational> product = value_.Times(factor, arena_)) {
       value_ = *product;
     } else {

@@ -101,25 +101,11 @@ Lay LayWhole(Arena& arena, std::int64_t value) {
   return LayNumber(arena, {kept, length});
 }
 
-namespace {
-
-Lay LayDigits(Arena& arena, const std::string& digits) {
+Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part) {
+  const std::string digits = number.PartText(part);
   char* kept = static_cast<char*>(arena.Allocate(digits.size()));
   std::memcpy(kept, digits.data(), digits.size());
   return LayNumber(arena, {kept, digits.size()});
-}
-
-}  // namespace
-
-Lay LayMagnitude(Arena& arena, const Rational& number) {
-  if (!number.IsSmall()) return LayDigits(arena, number.PartText(Rational::Part::kNumerator));
-  const std::int64_t p = number.Numerator();
-  return LayWhole(arena, p < 0 ? -p : p);
-}
-
-Lay LayDenominator(Arena& arena, const Rational& number) {
-  if (!number.IsSmall()) return LayDigits(arena, number.PartText(Rational::Part::kDenominator));
-  return LayWhole(arena, number.Denominator());
 }
 
 Lay LaySymbol(Arena& arena, std::string_view name) { return Make(arena, Shape::kSymbol, name, {}); }

@@ -45,9 +45,18 @@ using Lay = const Layout*;
 // read as part of something else.
 [[nodiscard]] Lay LayNumber(Arena& arena, std::string_view text);
 [[nodiscard]] Lay LayWhole(Arena& arena, std::int64_t value);  // value >= 0
-// The magnitude of a number's numerator, and its denominator, of any size.
-[[nodiscard]] Lay LayMagnitude(Arena& arena, const Rational& number);
-[[nodiscard]] Lay LayDenominator(Arena& arena, const Rational& number);
+// The magnitude of a number's numerator, and its denominator, of any size:
+// those of a small number inline, as most are.
+[[nodiscard]] Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part);
+[[nodiscard]] inline Lay LayMagnitude(Arena& arena, const Rational& number) {
+  if (!number.IsSmall()) return LayBigPart(arena, number, Rational::Part::kNumerator);
+  const std::int64_t p = number.Numerator();
+  return LayWhole(arena, p < 0 ? -p : p);
+}
+[[nodiscard]] inline Lay LayDenominator(Arena& arena, const Rational& number) {
+  if (!number.IsSmall()) return LayBigPart(arena, number, Rational::Part::kDenominator);
+  return LayWhole(arena, number.Denominator());
+}
 [[nodiscard]] Lay LaySymbol(Arena& arena, std::string_view name);
 [[nodiscard]] Lay LayFunction(Arena& arena, std::string_view name, Lay argument);
 // A function of derive's by its name: abs and sqrt have shapes of their own.

@@ -118,18 +118,13 @@ bool Rational::WideEqual(const Rational& a, const Rational& b) { return wide::Eq
 
 std::optional<Rational> Rational::FractionTimes(const Rational& other, Arena& arena) const {
   if (!IsSmall() || !other.IsSmall()) return wide::Times(*this, other, arena);
-  const std::optional<Rational> small = SmallFractionTimes(other);
-  return small ? small : wide::Times(*this, other, arena);
-}
-
-std::optional<Rational> Rational::SmallFractionTimes(const Rational& other) const {
   // Cross-cancel first, so that products of numbers in lowest terms stay
   // small. Denominators are positive, so neither divisor is 0.
   const std::int64_t a = CommonDivisor(numerator_, other.denominator_);
   const std::int64_t b = CommonDivisor(other.numerator_, denominator_);
   const auto p = Multiply(numerator_ / a, other.numerator_ / b);
   const auto q = Multiply(denominator_ / b, other.denominator_ / a);
-  if (!p || !q || *p < -kLargest) return std::nullopt;
+  if (!p || !q || *p < -kLargest) return wide::Times(*this, other, arena);
   // Cross-cancelled numbers in lowest terms give a product in lowest terms
   // with a positive denominator: no divisor left to look for, but for 0.
   if (*p == 0) return Rational(0);
@@ -139,25 +134,15 @@ std::optional<Rational> Rational::SmallFractionTimes(const Rational& other) cons
   return product;
 }
 
-// A number in lowest terms stays so when negated or turned over: no
-// divisor to look for, only the sign to keep on the numerator. INT64_MIN,
-// held only where it is made whole, is negated as a big number.
-std::optional<Rational> Rational::Negated(Arena& arena) const {
-  if (!IsSmall() || numerator_ < -kLargest) return wide::Negated(*this, arena);
-  Rational negated;
-  negated.numerator_ = -numerator_;
-  negated.denominator_ = denominator_;
-  return negated;
+std::optional<Rational> Rational::WideNegated(Arena& arena) const {
+  return wide::Negated(*this, arena);
 }
 
-std::optional<Rational> Rational::Reciprocal(Arena& arena) const {
-  if (numerator_ == 0) return std::nullopt;
-  if (!IsSmall() || numerator_ < -kLargest) return wide::Reciprocal(*this, arena);
-  Rational reciprocal;
-  reciprocal.numerator_ = numerator_ < 0 ? -denominator_ : denominator_;
-  reciprocal.denominator_ = numerator_ < 0 ? -numerator_ : numerator_;
-  return reciprocal;
+std::optional<Rational> Rational::WideReciprocal(Arena& arena) const {
+  return wide::Reciprocal(*this, arena);
 }
+
+bool Rational::WideLess(const Rational& a, const Rational& b) { return wide::Compare(a, b) < 0; }
 
 std::optional<Rational> Rational::ToThe(std::int64_t exponent, Arena& arena) const {
   if (exponent < 0) {
@@ -179,15 +164,8 @@ std::optional<Rational> Rational::ToThe(std::int64_t exponent, Arena& arena) con
   // whole as a big number.
   Rational result(1);
   for (std::int64_t k = 0; k < exponent; ++k) {
-    std::int64_t product = 0;
-    const bool whole = result.IsSmallInteger() && IsSmallInteger();
-    if (whole && !__builtin_mul_overflow(result.numerator_, numerator_, &product) &&
-        product != INT64_MIN) {
-      result = Rational(product);
-      continue;
-    }
-    const std::optional<Rational> next = whole ? std::nullopt : result.SmallFractionTimes(*this);
-    if (!next) return wide::ToThe(*this, exponent, arena);
+    const std::optional<Rational> next = result.Times(*this, arena);
+    if (!next || !next->IsSmall()) return wide::ToThe(*this, exponent, arena);
     result = *next;
   }
   return result;
@@ -238,14 +216,6 @@ std::string Rational::Text() const {
     text += PartText(Part::kDenominator);
   }
   return text;
-}
-
-bool operator<(const Rational& a, const Rational& b) {
-  if (!a.IsSmall() || !b.IsSmall()) return wide::Compare(a, b) < 0;
-  // a/b < c/d with positive denominators; in 128 bits nothing overflows.
-  __extension__ using Wide = __int128;
-  return static_cast<Wide>(a.numerator_) * b.denominator_ <
-         static_cast<Wide>(b.numerator_) * a.denominator_;
 }
 
 }  // namespace derive::simplify

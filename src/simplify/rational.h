@@ -102,8 +102,24 @@ class Rational {
     if (!IsSmallInteger() || !other.IsSmallInteger()) return FractionTimes(other, arena);
     return WideTimes(other, arena);
   }
-  [[nodiscard]] std::optional<Rational> Negated(Arena& arena) const;
-  [[nodiscard]] std::optional<Rational> Reciprocal(Arena& arena) const;
+  // A number in lowest terms stays so when negated or turned over: no
+  // divisor to look for, only the sign to keep on the numerator. INT64_MIN,
+  // held only where it is made whole, is negated as a big number.
+  [[nodiscard]] std::optional<Rational> Negated(Arena& arena) const {
+    if (!IsSmall() || numerator_ == INT64_MIN) return WideNegated(arena);
+    Rational negated;
+    negated.numerator_ = -numerator_;
+    negated.denominator_ = denominator_;
+    return negated;
+  }
+  [[nodiscard]] std::optional<Rational> Reciprocal(Arena& arena) const {
+    if (numerator_ == 0) return std::nullopt;
+    if (!IsSmall() || numerator_ == INT64_MIN) return WideReciprocal(arena);
+    Rational reciprocal;
+    reciprocal.numerator_ = numerator_ < 0 ? -denominator_ : denominator_;
+    reciprocal.denominator_ = numerator_ < 0 ? -numerator_ : numerator_;
+    return reciprocal;
+  }
   // This number to a whole power; nothing for 0 to a negative power.
   [[nodiscard]] std::optional<Rational> ToThe(std::int64_t exponent, Arena& arena) const;
   // The greatest common divisor of two numbers: the positive number whose
@@ -121,19 +137,26 @@ class Rational {
     if ((a.denominator_ > 0) | (b.denominator_ > 0)) return false;
     return WideEqual(a, b);
   }
-  // Orders by value.
-  friend bool operator<(const Rational& a, const Rational& b);
+  // Orders by value: a/b < c/d with positive denominators, in 128 bits,
+  // where nothing overflows.
+  friend bool operator<(const Rational& a, const Rational& b) {
+    if ((a.denominator_ <= 0) | (b.denominator_ <= 0)) return WideLess(a, b);
+    __extension__ using Wide = __int128;
+    return static_cast<Wide>(a.numerator_) * b.denominator_ <
+           static_cast<Wide>(b.numerator_) * a.denominator_;
+  }
 
  private:
   friend struct WideAccess;
   [[nodiscard]] static std::optional<Rational> OfFraction(std::int64_t p, std::int64_t q);
   [[nodiscard]] std::optional<Rational> FractionPlus(const Rational& other, Arena& arena) const;
   [[nodiscard]] std::optional<Rational> FractionTimes(const Rational& other, Arena& arena) const;
-  // Of two small numbers, in 64 bits; nothing where it does not fit.
-  [[nodiscard]] std::optional<Rational> SmallFractionTimes(const Rational& other) const;
   [[nodiscard]] std::optional<Rational> WidePlus(const Rational& other, Arena& arena) const;
   [[nodiscard]] std::optional<Rational> WideTimes(const Rational& other, Arena& arena) const;
   [[nodiscard]] static bool WideEqual(const Rational& a, const Rational& b);
+  [[nodiscard]] static bool WideLess(const Rational& a, const Rational& b);
+  [[nodiscard]] std::optional<Rational> WideNegated(Arena& arena) const;
+  [[nodiscard]] std::optional<Rational> WideReciprocal(Arena& arena) const;
   [[nodiscard]] bool WideHasUnitNumerator() const;
 
   // A big number: numerator_ is the address of its value in the arena,

@@ -244,12 +244,17 @@ struct SumPower {
 }
 
 // The whole number m with m^n = value, if there is one.
-std::int64_t ExactRoot(Arena& arena, std::int64_t value, std::int64_t n) {
+// In 64 bits: a power that does not fit is no root's.
+std::int64_t ExactRoot(std::int64_t value, std::int64_t n) {
   if (n == 1 || value <= 1) return value;
   const auto guess = static_cast<std::int64_t>(
       std::llround(std::pow(static_cast<double>(value), 1.0 / static_cast<double>(n))));
   for (std::int64_t m = std::max<std::int64_t>(guess - 1, 1); m <= guess + 1; ++m) {
-    if (Rational(m).ToThe(n, arena) == Rational(value)) return m;
+    if (m == 1) continue;  // value > 1
+    std::int64_t power = 1;
+    bool fits = true;
+    for (std::int64_t k = 0; k < n && fits; ++k) fits = !__builtin_mul_overflow(power, m, &power);
+    if (fits && power == value) return m;
   }
   return 1;
 }
@@ -286,8 +291,8 @@ SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const S
   const std::int64_t n = power.exponent;
   const std::int64_t size = n < 0 ? -n : n;
   const std::int64_t p = number.Numerator() < 0 ? -number.Numerator() : number.Numerator();
-  const std::int64_t a = ExactRoot(arena, p, size);
-  const std::int64_t b = ExactRoot(arena, number.Denominator(), size);
+  const std::int64_t a = ExactRoot(p, size);
+  const std::int64_t b = ExactRoot(number.Denominator(), size);
   const auto add = [&](std::optional<Rational> part) {
     if (!part || part->IsOne() || std::find(parts.begin(), parts.end(), *part) != parts.end()) {
       return;

@@ -79,6 +79,10 @@ void SetFlintRational(fmpq* to, const Rational& from) {
 }
 
 std::optional<Rational> RationalOf(const fmpq* value, Arena& arena) {
+  // The commonest, a number that fits, is taken without a copy.
+  if (FitsSmall(fmpq_numref(value)) && FitsSmall(fmpq_denref(value))) {
+    return Rational::Of(fmpz_get_si(fmpq_numref(value)), fmpz_get_si(fmpq_denref(value)));
+  }
   const Flint copy;
   fmpq_set(copy.get(), value);
   return Made(copy, arena);
