@@ -320,6 +320,71 @@ TEST(Simplify, BigNumbersAreFreedWithTheirScope) {
   EXPECT_EQ(Rational(7).ToThe(100, arena).has_value(), kBigNumbers);
 }
 
+// Derivatives whose simplified numbers pass 64 bits: folded exactly, as
+// the texts worked out by hand say; their LaTeX spells the same digits;
+// read back, each is its own simplified form and has the value of the
+// derivative the engine wrote.
+TEST(Simplify, FoldsNumbersPast64BitsExactly) {
+  const Case cases[] = {
+      {"x^2*9223372036854775808", "18446744073709551616*x"},  // 2*2^63
+      {"99999999999999999999*x^30", "2999999999999999999970*x^29"},
+      {"2^70*sin(x)", "1180591620717411303424*cos(x)"},
+      // a big number that comes back within 64 bits: 12345678901234567890/6
+      {"x^3/12345678901234567890", "x^2/4115226300411522630"},
+      {"12345678901*e^(12345678901*x)", "152415787526596567801*e^(12345678901*x)"},
+      {"(x+1)/(x-18446744073709551617)", "-18446744073709551618/(x-18446744073709551617)^2"},
+      {"1E30*x^2", "2000000000000000000000000000000*x"},
+      {"x^2/1E25", "x/5000000000000000000000000"},
+      // 2*0.1234567890123456789012, in lowest terms
+      {"0.1234567890123456789012*x^2", "308641972530864197253*x/1250000000000000000000"},
+      {"x/3^50", "1/717897987691852588770249"},
+      {"(x/3^41+1/2^70)^2",
+       "2*x/1330279464729113309844748891857449678409+1/21529856952672164803458333325415663271936"},
+      {"x^2*2^-64-x*2^64", "x/9223372036854775808-18446744073709551616"},
+      // a big whole power stays a power
+      {"2^99999999999999999999*x", "2^99999999999999999999"},
+  };
+  for (const auto& [expression, simplified] : cases) {
+    const std::string derivative = Derivative(expression);
+    const std::optional<std::string> simple = Simplified(derivative);
+    ASSERT_TRUE(simple) << expression;
+    if (kBigNumbers) {
+      EXPECT_EQ(*simple, simplified) << expression;
+      std::string digits = simplified;
+      for (char& c : digits) c = c >= '0' && c <= '9' ? c : ' ';
+      const std::optional<std::string> latex = AsLatex(derivative, true);
+      ASSERT_TRUE(latex) << expression;
+      std::string latexDigits = *latex;
+      for (char& c : latexDigits) c = c >= '0' && c <= '9' ? c : ' ';
+      // The same numbers in the same order, however LaTeX spaces them.
+      const auto words = [](const std::string& text) {
+        std::vector<std::string> found;
+        std::size_t i = 0;
+        while ((i = text.find_first_not_of(' ', i)) != std::string::npos) {
+          const std::size_t end = std::min(text.find(' ', i), text.size());
+          found.push_back(text.substr(i, end - i));
+          i = end;
+        }
+        return found;
+      };
+      EXPECT_EQ(words(latexDigits), words(digits)) << *latex;
+    }
+    EXPECT_EQ(Simplified(*simple), simple) << expression;
+    for (const double x : {-2.3, 0.7, 1.9}) {
+      const double wrote = numeric_check::Evaluate(derivative, x);
+      const Value got = ValueAt(*simple, Reading::kDerivative, x);
+      if (!std::isfinite(wrote)) continue;
+      ASSERT_EQ(got.kind, Value::Kind::kNumber) << expression << " at " << x << ": " << *simple;
+      EXPECT_NEAR(got.number, wrote, 1e-9 * std::fabs(wrote))
+          << expression << " at " << x << ": " << derivative << " vs " << *simple;
+    }
+  }
+  // ... but of -1, by the exponent's parity: an odd one past 2^53, which a
+  // double rounds to an even one, so that no value tells them apart.
+  EXPECT_EQ(SimplifiedDerivative("(-1)^99999999999999999999*x"),
+            kBigNumbers ? "-1" : "(-1)^99999999999999999999");
+}
+
 // Products of fractions are not reduced after their cross-cancelling, and
 // divisors of 1 or -1 are told without a search: the results as before.
 TEST(Simplify, RationalProductsAndDivisorsStayExact) {
