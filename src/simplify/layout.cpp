@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -104,7 +105,7 @@ Lay LayWhole(Arena& arena, std::int64_t value) {
 Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part) {
   const std::string digits = number.PartText(part);
   char* kept = static_cast<char*>(arena.Allocate(digits.size()));
-  std::memcpy(kept, digits.data(), digits.size());
+  std::copy(digits.begin(), digits.end(), kept);
   return LayNumber(arena, {kept, digits.size()});
 }
 

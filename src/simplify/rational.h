@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
@@ -134,13 +135,13 @@ class Rational {
   // at one address unequal: only two at different addresses are compared.
   friend bool operator==(const Rational& a, const Rational& b) {
     if (((a.numerator_ ^ b.numerator_) | (a.denominator_ ^ b.denominator_)) == 0) return true;
-    if ((a.denominator_ > 0) | (b.denominator_ > 0)) return false;
+    if (std::max(a.denominator_, b.denominator_) > 0) return false;
     return WideEqual(a, b);
   }
   // Orders by value: a/b < c/d with positive denominators, in 128 bits,
   // where nothing overflows.
   friend bool operator<(const Rational& a, const Rational& b) {
-    if ((a.denominator_ <= 0) | (b.denominator_ <= 0)) return WideLess(a, b);
+    if (std::min(a.denominator_, b.denominator_) <= 0) return WideLess(a, b);
     __extension__ using Wide = __int128;
     return static_cast<Wide>(a.numerator_) * b.denominator_ <
            static_cast<Wide>(b.numerator_) * a.denominator_;

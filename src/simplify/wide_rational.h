@@ -25,7 +25,8 @@ inline constexpr std::int64_t kMostBits = 16384;
 // whether it is negative and whole.
 struct WideAccess {
   [[nodiscard]] static Rational Big(const void* value, bool negative, bool whole) {
-    const auto address = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(value));
+    // Unsigned, so that a 32-bit address past 2^31 stays positive.
+    const auto address = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(value));
     Rational r;
     r.numerator_ = negative ? -address : address;
     r.denominator_ = whole ? Rational::kBigWhole : Rational::kBigFraction;
@@ -34,7 +35,7 @@ struct WideAccess {
   [[nodiscard]] static const void* ValueOf(const Rational& r) {
     const std::int64_t address = r.numerator_ < 0 ? -r.numerator_ : r.numerator_;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the number is the address
-    return reinterpret_cast<const void*>(static_cast<std::intptr_t>(address));
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(address));
   }
 };
 

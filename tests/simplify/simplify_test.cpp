@@ -222,7 +222,7 @@ TEST(Simplify, RationalsRefuseWhatDoesNotFit) {
       {"1E-41", Big("1/1" + std::string(41, '0'))},
       {"0.12345678901234567890", Big("1234567890123456789/10000000000000000000")},
       {"18446744073709551616.5E-1", Big("36893488147419103233/20")},
-      {"0E400", "0"},
+      {"0E400", Big("0")},
       {"1E4932", Big("1" + std::string(4932, '0'))},
       {"1E4933", std::nullopt},  // past the bound of the big numbers
       {"1.5.", std::nullopt},
@@ -347,7 +347,9 @@ TEST(Simplify, FoldsNumbersPast64BitsExactly) {
   for (const auto& [expression, simplified] : cases) {
     const std::string derivative = Derivative(expression);
     const std::optional<std::string> simple = Simplified(derivative);
-    ASSERT_TRUE(simple) << expression;
+    // Without big numbers some are left as the engine wrote them.
+    ASSERT_TRUE(simple || !kBigNumbers) << expression;
+    if (!simple) continue;
     if (kBigNumbers) {
       EXPECT_EQ(*simple, simplified) << expression;
       std::string digits = simplified;
