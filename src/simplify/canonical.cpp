@@ -71,7 +71,9 @@ int CompareRests(const Expr& a, const Expr& b) {
   return fa.size() == fb.size() ? 0 : (fa.size() < fb.size() ? -1 : 1);
 }
 
-bool TermBefore(const TermKey& a, const TermKey& b) {
+// Always inline, into the sort, as before the numbers' comparisons grew a
+// path for big ones.
+[[gnu::always_inline]] inline bool TermBefore(const TermKey& a, const TermKey& b) {
   if (a.holdsX != b.holdsX) return a.holdsX;
   if (!(a.degree == b.degree)) return b.degree < a.degree;
   return CompareRests(a.term, b.term) < 0;

@@ -106,7 +106,7 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
 }
 
 // A number: 3, -3, 3/4.
-Lay NumberLayout(Arena& arena, const Rational& number) {
+[[gnu::always_inline]] inline Lay NumberLayout(Arena& arena, const Rational& number) {
   Lay magnitude = LayMagnitude(arena, number);
   if (!number.IsInteger()) {
     magnitude = LayFraction(arena, magnitude, LayDenominator(arena, number));
