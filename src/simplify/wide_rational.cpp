@@ -44,7 +44,7 @@ class Flint {
 
 bool FitsSmall(const fmpz* n) {
   // INT64_MIN is never held small: its negation does not fit.
-  return fmpz_fits_si(n) != 0 && fmpz_cmp_si(n, -INT64_MAX) >= 0;
+  return fmpz_fits_si(n) != 0 && fmpz_get_si(n) != INT64_MIN;
 }
 
 // The number, in lowest terms, as a Rational: small where it fits, else
