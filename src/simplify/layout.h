@@ -47,7 +47,7 @@ using Lay = const Layout*;
 [[nodiscard]] Lay LayWhole(Arena& arena, std::int64_t value);  // value >= 0
 // The magnitude of a number's numerator, and its denominator, of any size:
 // those of a small number inline, as most are.
-[[nodiscard]] Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part);
+[[nodiscard, gnu::cold]] Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part);
 [[nodiscard]] inline Lay LayMagnitude(Arena& arena, const Rational& number) {
   if (!number.IsSmall()) return LayBigPart(arena, number, Rational::Part::kNumerator);
   const std::int64_t p = number.Numerator();

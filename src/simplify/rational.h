@@ -152,13 +152,17 @@ class Rational {
   [[nodiscard]] static std::optional<Rational> OfFraction(std::int64_t p, std::int64_t q);
   [[nodiscard]] std::optional<Rational> FractionPlus(const Rational& other, Arena& arena) const;
   [[nodiscard]] std::optional<Rational> FractionTimes(const Rational& other, Arena& arena) const;
-  [[nodiscard]] std::optional<Rational> WidePlus(const Rational& other, Arena& arena) const;
-  [[nodiscard]] std::optional<Rational> WideTimes(const Rational& other, Arena& arena) const;
-  [[nodiscard]] static bool WideEqual(const Rational& a, const Rational& b);
-  [[nodiscard]] static bool WideLess(const Rational& a, const Rational& b);
-  [[nodiscard]] std::optional<Rational> WideNegated(Arena& arena) const;
-  [[nodiscard]] std::optional<Rational> WideReciprocal(Arena& arena) const;
-  [[nodiscard]] bool WideHasUnitNumerator() const;
+  // The paths of big numbers, cold: the compiler keeps them out of the
+  // small numbers' way.
+  [[nodiscard, gnu::cold]] std::optional<Rational> WidePlus(const Rational& other,
+                                                            Arena& arena) const;
+  [[nodiscard, gnu::cold]] std::optional<Rational> WideTimes(const Rational& other,
+                                                             Arena& arena) const;
+  [[nodiscard, gnu::cold]] static bool WideEqual(const Rational& a, const Rational& b);
+  [[nodiscard, gnu::cold]] static bool WideLess(const Rational& a, const Rational& b);
+  [[nodiscard, gnu::cold]] std::optional<Rational> WideNegated(Arena& arena) const;
+  [[nodiscard, gnu::cold]] std::optional<Rational> WideReciprocal(Arena& arena) const;
+  [[nodiscard, gnu::cold]] bool WideHasUnitNumerator() const;
 
   // A big number: numerator_ is the address of its value in the arena,
   // negated for a negative number, so that IsZero and IsNegative need not

@@ -42,33 +42,37 @@ struct WideAccess {
 namespace wide {
 
 // Each as Rational's own, for any operands, big or small; nothing where the
-// result passes kMostBits, or the build holds no big numbers.
-[[nodiscard]] std::optional<Rational> Plus(const Rational& a, const Rational& b, Arena& arena);
-[[nodiscard]] std::optional<Rational> Times(const Rational& a, const Rational& b, Arena& arena);
-[[nodiscard]] std::optional<Rational> Negated(const Rational& a, Arena& arena);
+// result passes kMostBits, or the build holds no big numbers. All cold: the
+// compiler keeps their calls out of the small numbers' way.
+[[nodiscard, gnu::cold]] std::optional<Rational> Plus(const Rational& a, const Rational& b,
+                                                      Arena& arena);
+[[nodiscard, gnu::cold]] std::optional<Rational> Times(const Rational& a, const Rational& b,
+                                                       Arena& arena);
+[[nodiscard, gnu::cold]] std::optional<Rational> Negated(const Rational& a, Arena& arena);
 // For a number that is not 0.
-[[nodiscard]] std::optional<Rational> Reciprocal(const Rational& a, Arena& arena);
+[[nodiscard, gnu::cold]] std::optional<Rational> Reciprocal(const Rational& a, Arena& arena);
 // For an exponent that is not negative.
-[[nodiscard]] std::optional<Rational> ToThe(const Rational& a, std::int64_t exponent, Arena& arena);
-[[nodiscard]] std::optional<Rational> CommonDivisor(const Rational& a, const Rational& b,
-                                                    Arena& arena);
+[[nodiscard, gnu::cold]] std::optional<Rational> ToThe(const Rational& a, std::int64_t exponent,
+                                                       Arena& arena);
+[[nodiscard, gnu::cold]] std::optional<Rational> CommonDivisor(const Rational& a, const Rational& b,
+                                                               Arena& arena);
 // The digits of a decimal, its point among them or not, times 10^exponent.
-[[nodiscard]] std::optional<Rational> FromDecimal(std::string_view digits, std::int64_t exponent,
-                                                  Arena& arena);
+[[nodiscard, gnu::cold]] std::optional<Rational> FromDecimal(std::string_view digits,
+                                                             std::int64_t exponent, Arena& arena);
 
 // These are asked only of big numbers, which only a build that has them makes.
-[[nodiscard]] bool Equal(const Rational& a, const Rational& b);
+[[nodiscard, gnu::cold]] bool Equal(const Rational& a, const Rational& b);
 // Of any two numbers, one of them big: -1, 0 or 1.
-[[nodiscard]] int Compare(const Rational& a, const Rational& b);
-[[nodiscard]] bool HasUnitNumerator(const Rational& a);
-[[nodiscard]] bool IsEven(const Rational& a);
-[[nodiscard]] std::string PartText(const Rational& a, Rational::Part part);
+[[nodiscard, gnu::cold]] int Compare(const Rational& a, const Rational& b);
+[[nodiscard, gnu::cold]] bool HasUnitNumerator(const Rational& a);
+[[nodiscard, gnu::cold]] bool IsEven(const Rational& a);
+[[nodiscard, gnu::cold]] std::string PartText(const Rational& a, Rational::Part part);
 // The value as mantissa * 2^exponent, each part in range of a double.
 struct Scaled {
   double mantissa;
   std::int64_t exponent;
 };
-[[nodiscard]] Scaled ScaledValue(const Rational& a);
+[[nodiscard, gnu::cold]] Scaled ScaledValue(const Rational& a);
 
 }  // namespace wide
 
