@@ -74,7 +74,9 @@ int CompareRests(const Expr& a, const Expr& b) {
   return fa.size() == fb.size() ? 0 : (fa.size() < fb.size() ? -1 : 1);
 }
 
-bool TermBefore(const TermKey& a, const TermKey& b) {
+// Always inline, into the sort, as before the numbers' comparisons grew a
+// path for big ones.
+[[gnu::always_inline]] inline bool TermBefore(const TermKey& a, const TermKey& b) {
   if (a.holdsX != b.holdsX) return a.holdsX;
   if (!(a.degree == b.degree)) return b.degree < a.degree;
   return CompareRests(a.term, b.term) < 0;
@@ -140,22 +142,44 @@ struct Content {
   Expr sum;
 };
 
+// The number of ContentOf where a number is past 64 bits, or the multiple
+// of the denominators would be: the same, worked out in Rationals.
+[[gnu::noinline]] std::optional<Rational> WideContentOf(Arena& arena, const Expr& sum,
+                                                        bool negative) {
+  std::optional<Rational> divisor = Rational(0);
+  for (const Expr& term : sum->operands) {
+    divisor = Rational::CommonDivisorOf(*divisor, CoefficientOf(term), arena);
+    if (!divisor) return std::nullopt;
+  }
+  return negative ? divisor->Negated(arena) : divisor;
+}
+
 // Nothing when a number would not fit: the sum kept as it is would print
 // with a part of its number moved out, and read back as another tree.
 std::optional<Content> ContentOf(Arena& arena, const Expr& sum) {
   std::int64_t divisor = 0;   // of the numerators
   std::int64_t multiple = 1;  // of the denominators
+  bool small = true;
   for (const Expr& term : sum->operands) {
     const Rational c = CoefficientOf(term);
+    if (!c.IsSmall()) {
+      small = false;
+      break;
+    }
     divisor = CommonDivisor(divisor, c.Numerator());
     const std::int64_t step = c.Denominator() / CommonDivisor(multiple, c.Denominator());
-    if (__builtin_mul_overflow(multiple, step, &multiple)) return std::nullopt;
+    if (__builtin_mul_overflow(multiple, step, &multiple)) {
+      small = false;
+      break;
+    }
   }
   const bool negative = IsNegativeTerm(sum->operands.front());
-  const std::optional<Rational> number = Rational::Of(negative ? -divisor : divisor, multiple);
+  const std::optional<Rational> number = small
+                                             ? Rational::Of(negative ? -divisor : divisor, multiple)
+                                             : WideContentOf(arena, sum, negative);
   if (!number) return std::nullopt;
   if (number->IsOne()) return Content{Rational(1), sum};
-  const std::optional<Rational> inverse = number->Reciprocal();
+  const std::optional<Rational> inverse = number->Reciprocal(arena);
   const MaybeExpr primitive = inverse ? SumTimes(arena, sum, *inverse) : std::nullopt;
   if (!primitive) return std::nullopt;
   return Content{*number, *primitive};
@@ -185,12 +209,12 @@ Maybe HyperbolicOf(Arena& arena, const Expr& first, const Expr& second) {
   const Rational c = CoefficientOf(first);
   const Rational d = CoefficientOf(second);
   const bool same = c == d;
-  if (!same && !(c.Negated() == d)) return std::nullopt;
+  if (!same && !(c.Negated(arena) == d)) return std::nullopt;
   const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), *a});
   if (!negated || !Equal(*negated, *b)) return std::nullopt;
   const bool fromSecond = StartsWithMinus(*a) && !StartsWithMinus(*b);
   // c*(e^a-e^(-a)) is 2*c*sinh(a), and -2*c*sinh(-a).
-  const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2));
+  const std::optional<Rational> twice = c.Times(Rational(same || !fromSecond ? 2 : -2), arena);
   if (!twice) return std::nullopt;
   const Expr function = MakeFunction(
       arena, same ? NameOf(FunctionId::kCosh) : NameOf(FunctionId::kSinh), fromSecond ? *b : *a);
@@ -286,7 +310,7 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
   const auto combine = [&](const Expr& term) {
     const Rational coefficient = CoefficientOf(term);
     if (IsNumber(term)) {
-      const std::optional<Rational> sum = constant.Plus(coefficient);
+      const std::optional<Rational> sum = constant.Plus(coefficient, arena);
       if (!sum) return false;
       constant = *sum;
       return true;
@@ -299,7 +323,7 @@ Maybe CanonicalSum(Arena& arena, std::span<const Expr> given) {
       combined.push_back({coefficient, term, rest});
       return true;
     }
-    const std::optional<Rational> sum = like->coefficient.Plus(coefficient);
+    const std::optional<Rational> sum = like->coefficient.Plus(coefficient, arena);
     if (!sum) return false;
     like->coefficient = *sum;
     return true;
@@ -404,8 +428,8 @@ std::optional<Rational> RatioOfMultiples(Arena& arena, const Expr& sum, const Ex
   const std::optional<Content> a = ContentOf(arena, sum);
   const std::optional<Content> b = ContentOf(arena, base);
   if (!a || !b || !Equal(a->sum, b->sum)) return std::nullopt;
-  const std::optional<Rational> inverse = b->number.Reciprocal();
-  return inverse ? a->number.Times(*inverse) : std::nullopt;
+  const std::optional<Rational> inverse = b->number.Reciprocal(arena);
+  return inverse ? a->number.Times(*inverse, arena) : std::nullopt;
 }
 
 // A sum s, or a whole power s^n of it, beside a root of a multiple b of s
@@ -417,14 +441,14 @@ void MeetRootsOfMultiples(Arena& arena, ExprList& factors) {
   const std::size_t count = factors.size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto [sum, n] = SplitPower(factors[i]);
-    if (sum->kind != Kind::kSum || !IsNumber(n) || !n->number.IsInteger()) continue;
+    if (sum->kind != Kind::kSum || !IsNumber(n) || !n->number.IsSmallInteger()) continue;
     for (std::size_t j = 0; j < count; ++j) {
       if (!IsRootOfSum(factors[j])) continue;
       const Expr& base = factors[j]->operands[0];
       if (Equal(base, sum)) break;
       const std::optional<Rational> ratio = RatioOfMultiples(arena, sum, base);
       const std::optional<Rational> number =
-          ratio ? ratio->ToThe(n->number.Numerator()) : std::nullopt;
+          ratio ? ratio->ToThe(n->number.Numerator(), arena) : std::nullopt;
       if (!number) continue;
       factors[i] = IsNumber(n, 1) ? base : MakePower(arena, base, n);
       factors.push_back(MakeNumber(arena, *number));
@@ -438,10 +462,12 @@ void MeetRootsOfMultiples(Arena& arena, ExprList& factors) {
 // order its factors are met in, as a product read back from its text must.
 class Coefficient {
  public:
-  explicit Coefficient(Arena& arena) : later_(arena) {}
+  explicit Coefficient(Arena& arena) : arena_(arena), later_(arena) {}
 
-  void Times(const Rational& factor) {
-    if (const std::optional<Rational> product = value_.Times(factor)) {
+  // Always inline, as it was before it held the arena: asked of every
+  // number of every product.
+  [[gnu::always_inline]] void Times(const Rational& factor) {
+    if (const std::optional<Rational> product = value_.Times(factor, arena_)) {
       value_ = *product;
     } else {
       later_.push_back(factor);
@@ -454,7 +480,7 @@ class Coefficient {
     while (!later_.empty()) {
       std::size_t i = 0;
       std::optional<Rational> product;
-      for (; i < later_.size() && !product; ++i) product = value_.Times(later_[i]);
+      for (; i < later_.size() && !product; ++i) product = value_.Times(later_[i], arena_);
       if (!product) return std::nullopt;
       value_ = *product;
       later_.Erase(i - 1);
@@ -463,6 +489,7 @@ class Coefficient {
   }
 
  private:
+  Arena& arena_;
   Rational value_{1};
   SmallVector<Rational, 2> later_;
 };
@@ -553,7 +580,7 @@ Maybe CanonicalProduct(Arena& arena, std::span<const Expr> given) {
     if (same == powers.end()) {
       powers.push_back({split.first, split.second, factor});
     } else if (IsNumber(same->exponent) && IsNumber(split.second)) {
-      const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number);
+      const std::optional<Rational> sum = same->exponent->number.Plus(split.second->number, arena);
       if (!sum) return std::nullopt;
       same->exponent = MakeNumber(arena, *sum);
       same->factor = nullptr;
@@ -687,10 +714,15 @@ Maybe ExponentialOfSum(Arena& arena, const Expr& e, const Expr& exponent) {
 Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
   const Expr written = MakeNumber(arena, base);
   if (base.IsOne()) return written;
-  if (IsNumber(exponent) && exponent->number.IsInteger()) {
-    const std::optional<Rational> value = base.ToThe(exponent->number.Numerator());
+  if (IsNumber(exponent) && exponent->number.IsSmallInteger()) {
+    const std::optional<Rational> value = base.ToThe(exponent->number.Numerator(), arena);
     if (!value) return std::nullopt;  // 0 to a negative power, or too large
     return MakeNumber(arena, *value);
+  }
+  // A whole power past 64 bits of any number but 0 and -1 passes every
+  // bound: it stays a power, as to an exponent that is no number.
+  if (IsNumber(exponent) && exponent->number.IsInteger() && base.Is(-1)) {
+    return exponent->number.IsEven() ? One() : MinusOne();
   }
   // 0^(-1/2) is a division by zero, as 0^-1 is: printed as 1/0^(1/2), it
   // would read back as 1/0.
@@ -698,10 +730,11 @@ Maybe NumberToThe(Arena& arena, const Rational& base, const Expr& exponent) {
     if (exponent->number.IsNegative()) return std::nullopt;
     return Zero();
   }
-  if (base.Numerator() == 1) {
+  if (base.IsUnitFraction()) {
     const Maybe negated = CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), exponent});
-    if (!negated) return std::nullopt;
-    return CanonicalPower(arena, MakeNumber(arena, base.Denominator()), *negated);
+    const std::optional<Rational> q = base.Reciprocal(arena);
+    if (!negated || !q) return std::nullopt;
+    return CanonicalPower(arena, MakeNumber(arena, *q), *negated);
   }
   if (Maybe power = PowerOfFoldedNumber(arena, base, exponent)) return power;
   return MakePower(arena, written, exponent);
@@ -755,8 +788,11 @@ Expr PowerNode(Arena& arena, const Expr& base, const Expr& exponent, Expr writte
                                  Expr written) {
   const std::optional<Content> content = ContentOf(arena, sum);
   if (!content) return std::nullopt;
-  if (content->number.IsOne()) return PowerNode(arena, sum, exponent, written);
-  const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator());
+  // A power past 64 bits is kept whole, as to an exponent that is no number.
+  if (content->number.IsOne() || !exponent->number.IsSmall()) {
+    return PowerNode(arena, sum, exponent, written);
+  }
+  const std::optional<Rational> number = content->number.ToThe(exponent->number.Numerator(), arena);
   if (!number) return std::nullopt;
   return CanonicalProduct(arena, std::array<Expr, 2>{MakeNumber(arena, *number),
                                                      MakePower(arena, content->sum, exponent)});
@@ -775,8 +811,7 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
   }
   const bool wholeExponent = IsNumber(exponent) && exponent->number.IsInteger();
   // abs(u)^2 is u^2.
-  if (wholeExponent && exponent->number.Numerator() % 2 == 0 &&
-      IsFunction(base, NameOf(FunctionId::kAbs))) {
+  if (wholeExponent && exponent->number.IsEven() && IsFunction(base, NameOf(FunctionId::kAbs))) {
     return CanonicalPower(arena, base->operands[0], exponent);
   }
   if (IsNumber(base)) return NumberToThe(arena, base->number, exponent);
@@ -797,15 +832,18 @@ Maybe CanonicalPower(Arena& arena, const Expr& base, const Expr& exponent, Expr 
 // A number without its sign; nothing where that does not fit.
 Maybe NumberMagnitude(Arena& arena, const Expr& number) {
   if (!number->number.IsNegative()) return number;
-  const std::optional<Rational> magnitude = number->number.Negated();
+  const std::optional<Rational> magnitude = number->number.Negated(arena);
   if (!magnitude) return std::nullopt;
   return MakeNumber(arena, *magnitude);
 }
 
 // ln(1/q) as -ln(q); out of line with its list, so that the other cases of
 // CanonicalOf cost no frame that a list needs.
-[[gnu::noinline]] Maybe LogarithmOfReciprocal(Arena& arena, std::string_view name, std::int64_t q) {
-  const Expr logarithm = MakeFunction(arena, name, MakeNumber(arena, q));
+[[gnu::noinline]] Maybe LogarithmOfReciprocal(Arena& arena, std::string_view name,
+                                              const Rational& unitFraction) {
+  const std::optional<Rational> q = unitFraction.Reciprocal(arena);
+  if (!q) return std::nullopt;
+  const Expr logarithm = MakeFunction(arena, name, MakeNumber(arena, *q));
   return CanonicalProduct(arena, std::array<Expr, 2>{MinusOne(), logarithm});
 }
 
@@ -852,8 +890,8 @@ Maybe CanonicalOf(Arena& arena, const Expr& e) {
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument, 0)) return std::nullopt;
       // ln(1/q) is -ln(q), as (1/q)^u is q^(-u).
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && IsNumber(*argument) &&
-          (*argument)->number.Numerator() == 1 && !(*argument)->number.IsInteger()) {
-        return LogarithmOfReciprocal(arena, e->name, (*argument)->number.Denominator());
+          (*argument)->number.IsUnitFraction()) {
+        return LogarithmOfReciprocal(arena, e->name, (*argument)->number);
       }
       // ln(u^c) is c*ln(u) for a c that is not whole: both need u > 0.
       if (NameIs(e->name, NameOf(FunctionId::kLn)) && (*argument)->kind == Kind::kPower &&

@@ -10,6 +10,7 @@
 
 #include "catalog/functions.h"
 #include "chars/real_chars.h"
+#include "wide_rational.h"
 
 namespace derive::simplify {
 
@@ -93,10 +94,41 @@ bool TooLarge(std::string_view text) {
   return place + exponent >= 0;
 }
 
+// A number's value from its decimal text, rounded once.
+template <typename Real>
+Step<Real> FromText(std::string_view text) {
+  Real number = 0;
+  const auto [end, error] = chars::FromChars(text.data(), text.data() + text.size(), number);
+  if (end != text.data() + text.size()) return kUnknown<Real>;
+  if (error == std::errc()) return Of(number);
+  if (error == std::errc::result_out_of_range) {
+    return Of(TooLarge(text) ? kInfinity<Real> : Real{0});
+  }
+  return kUnknown<Real>;
+}
+
+// A number past 64 bits: from the text it was read from, or its digits,
+// as a number too large for 64 bits was before there were big ones; a
+// fraction made on the way from its parts scaled by their powers of 2.
+template <typename Real>
+Step<Real> BigNumberValue(const Expr& e) {
+  if (!e->name.empty()) return FromText<Real>(e->name);
+  const Rational& number = e->number;
+  if (number.IsInteger()) {
+    const Step<Real> magnitude = FromText<Real>(number.PartText(Rational::Part::kNumerator));
+    return number.IsNegative() ? Step<Real>{magnitude.kind, -magnitude.number} : magnitude;
+  }
+  const wide::Scaled scaled = wide::ScaledValue(number);
+  const auto exponent =
+      static_cast<int>(std::clamp<std::int64_t>(scaled.exponent, -100000, 100000));
+  return Of(std::ldexp(static_cast<Real>(scaled.mantissa), exponent));
+}
+
 template <typename Real>
 Step<Real> EvaluateIn(const Expr& e, const Point& point) {
   switch (e->kind) {
     case Kind::kNumber:
+      if (!e->number.IsSmall()) return BigNumberValue<Real>(e);
       return Of(static_cast<Real>(e->number.Numerator()) /
                 static_cast<Real>(e->number.Denominator()));
     case Kind::kSymbol: {
@@ -104,16 +136,8 @@ Step<Real> EvaluateIn(const Expr& e, const Point& point) {
       if (const std::optional<double> given = point.ValueOf(e->name)) {
         return Of(static_cast<Real>(*given));
       }
-      // a number too large for a Rational, kept as written
-      Real number = 0;
-      const std::string_view text = e->name;
-      const auto [end, error] = chars::FromChars(text.data(), text.data() + text.size(), number);
-      if (end != text.data() + text.size()) return kUnknown<Real>;
-      if (error == std::errc()) return Of(number);
-      if (error == std::errc::result_out_of_range) {
-        return Of(TooLarge(text) ? kInfinity<Real> : Real{0});
-      }
-      return kUnknown<Real>;
+      // a number too large for any Rational, kept as written
+      return FromText<Real>(e->name);
     }
     case Kind::kSum:
     case Kind::kProduct: {

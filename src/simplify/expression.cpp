@@ -72,7 +72,7 @@ Expr MakeUnsharedNumber(Arena& arena, Rational value, std::string_view written) 
 }
 
 Expr MakeNumber(Arena& arena, Rational value, std::string_view written) {
-  const bool digits = value.IsInteger() && value.Numerator() >= 0 &&
+  const bool digits = value.IsInteger() && !value.IsNegative() &&
                       written.find_first_not_of("0123456789") == std::string_view::npos &&
                       (written.size() == 1 || written.front() != '0');
   if (digits) return MakeNumber(arena, value);

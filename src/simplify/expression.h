@@ -59,15 +59,31 @@ class Arena {
       : blocks_(std::move(other.blocks_)),
         block_(std::exchange(other.block_, 0)),
         next_(std::exchange(other.next_, nullptr)),
-        end_(std::exchange(other.end_, nullptr)) {}
+        end_(std::exchange(other.end_, nullptr)),
+        owners_(std::exchange(other.owners_, nullptr)) {}
   Arena& operator=(Arena&& other) noexcept {
+    ClearTo(nullptr);
     blocks_ = std::move(other.blocks_);
     block_ = std::exchange(other.block_, 0);
     next_ = std::exchange(other.next_, nullptr);
     end_ = std::exchange(other.end_, nullptr);
+    owners_ = std::exchange(other.owners_, nullptr);
     return *this;
   }
-  ~Arena() = default;
+  ~Arena() { ClearTo(nullptr); }
+
+  // Something made in the arena that holds memory of its own (the digits
+  // of a big number): `clear` frees that memory when the innermost
+  // NodeScope ends, or the arena. Owners are chained through the arena,
+  // so that owning costs no allocation.
+  struct Owner {
+    void (*clear)(Owner*) = nullptr;
+    Owner* before = nullptr;
+  };
+  void Own(Owner& owner) {
+    owner.before = owners_;
+    owners_ = &owner;
+  }
 
   // Memory for the lifetime of the innermost NodeScope on the arena.
   [[nodiscard]] void* Allocate(std::size_t bytes) {
@@ -105,19 +121,32 @@ class Arena {
   [[nodiscard]] std::size_t Used() const {
     return blocks_.empty() ? 0 : static_cast<std::size_t>(next_ - blocks_[block_].data.get());
   }
+  // The owners made since `kept` cleared, the last first.
+  void ClearTo(const Owner* kept) {
+    while (owners_ != kept) {
+      Owner* owner = owners_;
+      owners_ = owner->before;
+      owner->clear(owner);
+    }
+  }
 
   std::vector<Memory> blocks_;
   std::size_t block_ = 0;
   std::byte* next_ = nullptr;  // in blocks_[block_], or nothing before the first
   std::byte* end_ = nullptr;
+  Owner* owners_ = nullptr;  // the last made, chained to those before it
 };
 
 // Every node made in the arena while a scope lives is given back at once
 // when it ends, and the memory is kept for the next. Scopes nest.
 class NodeScope {
  public:
-  explicit NodeScope(Arena& arena) : arena_(arena), block_(arena.block_), used_(arena.Used()) {}
-  ~NodeScope() { arena_.Restore(block_, used_); }
+  explicit NodeScope(Arena& arena)
+      : arena_(arena), block_(arena.block_), used_(arena.Used()), owners_(arena.owners_) {}
+  ~NodeScope() {
+    arena_.ClearTo(owners_);
+    arena_.Restore(block_, used_);
+  }
   NodeScope(const NodeScope&) = delete;
   NodeScope& operator=(const NodeScope&) = delete;
   NodeScope(NodeScope&&) = delete;
@@ -127,6 +156,7 @@ class NodeScope {
   Arena& arena_;
   std::size_t block_;
   std::size_t used_;
+  const Arena::Owner* owners_;
 };
 
 // A tree or nothing, as std::optional<Expr> but held in the pointer alone,
@@ -166,7 +196,7 @@ extern const std::array<Node, kSmallNumberCount> kSmallNumbers;
 [[nodiscard]] Expr MakeNumber(Arena& arena, Rational value, std::string_view written);
 // Inline, as most numbers made are shared ones.
 [[nodiscard]] inline Expr MakeNumber(Arena& arena, Rational value) {
-  if (value.IsInteger() && value.Numerator() >= kSmallestShared &&
+  if (value.IsSmallInteger() && value.Numerator() >= kSmallestShared &&
       value.Numerator() <= kLargestShared) {
     return SmallNumber(value.Numerator());
   }
@@ -202,11 +232,10 @@ using catalog::NameOf;
 }
 
 [[nodiscard]] inline bool IsNumber(Expr e) { return e->kind == Kind::kNumber; }
-// Every node holds a number (0 but in numbers), so the three are tested
+// Every node holds a number (0 but in numbers), so the two are tested
 // together, without a branch for each.
 [[nodiscard]] inline bool IsNumber(Expr e, std::int64_t value) {
-  return (static_cast<int>(IsNumber(e)) & static_cast<int>(e->number.IsInteger()) &
-          static_cast<int>(e->number.Numerator() == value)) != 0;
+  return (static_cast<int>(IsNumber(e)) & static_cast<int>(e->number.Is(value))) != 0;
 }
 [[nodiscard]] inline bool IsVariable(Expr e) {
   return e->kind == Kind::kSymbol && NameIs(e->name, "x");

@@ -1,9 +1,11 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "catalog/characters.h"
 #include "small_vector.h"
@@ -98,6 +100,13 @@ Lay LayWhole(Arena& arena, std::int64_t value) {
   char* kept = static_cast<char*>(arena.Allocate(length));
   std::memcpy(kept, digits.data(), length);
   return LayNumber(arena, {kept, length});
+}
+
+Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part) {
+  const std::string digits = number.PartText(part);
+  char* kept = static_cast<char*>(arena.Allocate(digits.size()));
+  std::copy(digits.begin(), digits.end(), kept);
+  return LayNumber(arena, {kept, digits.size()});
 }
 
 Lay LaySymbol(Arena& arena, std::string_view name) { return Make(arena, Shape::kSymbol, name, {}); }

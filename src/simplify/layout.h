@@ -16,7 +16,7 @@ namespace derive::simplify {
 // parentheses of a function's argument in derive's text, the braces of
 // LaTeX).
 enum class Shape : unsigned char {
-  kNumber,    // a number as written: "3", "0.5", "2.5E-3", digits past 64 bits
+  kNumber,    // a number as written: "3", "0.5", "2.5E-3", digits of any length
   kSymbol,    // x or a constant: "a", "e", "end"
   kFunction,  // a function of its part, by derive's name: "sin", "arccosech"
   kRoot,      // the square root of its part
@@ -45,6 +45,18 @@ using Lay = const Layout*;
 // read as part of something else.
 [[nodiscard]] Lay LayNumber(Arena& arena, std::string_view text);
 [[nodiscard]] Lay LayWhole(Arena& arena, std::int64_t value);  // value >= 0
+// The magnitude of a number's numerator, and its denominator, of any size:
+// those of a small number inline, as most are.
+[[nodiscard, gnu::cold]] Lay LayBigPart(Arena& arena, const Rational& number, Rational::Part part);
+[[nodiscard]] inline Lay LayMagnitude(Arena& arena, const Rational& number) {
+  if (!number.IsSmall()) return LayBigPart(arena, number, Rational::Part::kNumerator);
+  const std::int64_t p = number.Numerator();
+  return LayWhole(arena, p < 0 ? -p : p);
+}
+[[nodiscard]] inline Lay LayDenominator(Arena& arena, const Rational& number) {
+  if (!number.IsSmall()) return LayBigPart(arena, number, Rational::Part::kDenominator);
+  return LayWhole(arena, number.Denominator());
+}
 [[nodiscard]] Lay LaySymbol(Arena& arena, std::string_view name);
 [[nodiscard]] Lay LayFunction(Arena& arena, std::string_view name, Lay argument);
 // A function of derive's by its name: abs and sqrt have shapes of their own.

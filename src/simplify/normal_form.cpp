@@ -48,7 +48,7 @@ void KeepShorter(std::optional<Written>& best, const std::optional<Written>& oth
 // The factors' product: their number, then each factor to its power.
 MaybeExpr ProductOfFactors(RationalFunctions& functions, const Factors& factors) {
   Arena& arena = functions.Nodes();
-  const std::optional<Rational> number = RationalOf(factors.Constant());
+  const std::optional<Rational> number = RationalOf(factors.Constant(), arena);
   if (!number) return std::nullopt;
   SmallVector<Expr, 8> product(arena);
   product.push_back(MakeNumber(arena, *number));

@@ -6,6 +6,7 @@ PowerPart PartOf(const Expr& power) {
   const Expr& exponent = power->operands[1];
   if (IsNumber(exponent)) {
     const Rational& n = exponent->number;
+    if (!n.IsSmall()) return PowerPart::kAtom;
     if (n.IsInteger() && Magnitude(n.Numerator()) <= kHighestPowerOfSum) {
       return PowerPart::kPowerOfBase;
     }
@@ -16,7 +17,7 @@ PowerPart PartOf(const Expr& power) {
     return PowerPart::kAtom;
   }
   if (exponent->kind == Kind::kProduct && IsNumber(exponent->operands[0]) &&
-      exponent->operands[0]->number.IsInteger() &&
+      exponent->operands[0]->number.IsSmallInteger() &&
       Magnitude(exponent->operands[0]->number.Numerator()) <= kHighestPowerOfPart) {
     return PowerPart::kPowerOfScaled;
   }

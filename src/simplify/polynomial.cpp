@@ -7,56 +7,12 @@
 #include <limits>
 #include <optional>
 
+#include "flint_rational.h"
+#include "flint_words.h"
+
 namespace derive::simplify {
 
 namespace {
-
-// FLINT's words are the machine's: 64 bits natively, where a Rational's parts
-// are one word, and 32 in WebAssembly, where they are two.
-static_assert(FLINT_BITS == 64 || FLINT_BITS == 32);
-constexpr unsigned kWordBits = FLINT_BITS;
-
-void SetInt64(fmpz* f, std::int64_t value) {
-  if constexpr (kWordBits == 64) {
-    fmpz_set_si(f, value);
-  } else {
-    const auto word = static_cast<std::uint64_t>(value);
-    fmpz_set_signed_uiui(f, static_cast<ulong>(word >> kWordBits), static_cast<ulong>(word));
-  }
-}
-
-// A FLINT integer, freed when it goes.
-class FlintInteger {
- public:
-  FlintInteger() { fmpz_init(z_); }
-  ~FlintInteger() { fmpz_clear(z_); }
-  FlintInteger(const FlintInteger&) = delete;
-  FlintInteger& operator=(const FlintInteger&) = delete;
-  FlintInteger(FlintInteger&&) = delete;
-  FlintInteger& operator=(FlintInteger&&) = delete;
-
-  [[nodiscard]] fmpz* get() const { return z_; }
-
- private:
-  mutable fmpz_t z_;
-};
-
-std::optional<std::int64_t> Int64Of(const fmpz* f) {
-  if constexpr (kWordBits == 64) {
-    if (fmpz_fits_si(f) == 0) return std::nullopt;
-    return fmpz_get_si(f);
-  } else {
-    // f modulo 2^64, which is f when setting it back gives f again.
-    ulong high = 0;
-    ulong low = 0;
-    fmpz_get_signed_uiui(&high, &low, f);
-    const auto value = static_cast<std::int64_t>((std::uint64_t{high} << kWordBits) | low);
-    const FlintInteger back;
-    SetInt64(back.get(), value);
-    if (fmpz_equal(back.get(), f) == 0) return std::nullopt;
-    return value;
-  }
-}
 
 // A FLINT rational holding a Rational, freed when it goes.
 class FlintRational {
@@ -64,8 +20,7 @@ class FlintRational {
   FlintRational() { fmpq_init(q_); }
   explicit FlintRational(const Rational& value) {
     fmpq_init(q_);
-    SetInt64(fmpq_numref(q_), value.Numerator());
-    SetInt64(fmpq_denref(q_), value.Denominator());
+    SetFlintRational(q_, value);
   }
   ~FlintRational() { fmpq_clear(q_); }
   FlintRational(const FlintRational&) = delete;
@@ -150,10 +105,10 @@ bool Polynomial::HasWholeCoprimeNumbers() const {
   return fmpq_is_one(content.get()) != 0;
 }
 
-std::optional<Rational> Polynomial::Coefficient(std::int64_t i) const {
+std::optional<Rational> Polynomial::Coefficient(std::int64_t i, Arena& arena) const {
   const FlintRational number;
   fmpq_mpoly_get_term_coeff_fmpq(number.get(), p_, i, ring());
-  return RationalOf(number.get());
+  return RationalOf(number.get(), arena);
 }
 
 Polynomial Polynomial::Term(std::int64_t i) const {
@@ -171,12 +126,5 @@ Polynomial Factors::Factor(std::int64_t i) const {
 }
 
 std::optional<std::int64_t> Factors::Power(std::int64_t i) const { return Int64Of(f_->exp + i); }
-
-std::optional<Rational> RationalOf(const fmpq* value) {
-  const std::optional<std::int64_t> numerator = Int64Of(&value->num);
-  const std::optional<std::int64_t> denominator = Int64Of(&value->den);
-  if (!numerator || !denominator) return std::nullopt;
-  return Rational::Of(*numerator, *denominator);
-}
 
 }  // namespace derive::simplify

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "expression.h"
+#include "flint_rational.h"
 #include "rational.h"
 
 namespace derive::simplify {
@@ -87,8 +89,9 @@ class Polynomial {
   void MadePrimitiveWith(Polynomial& other);
   // Whether its numbers are whole with no common divisor but 1.
   [[nodiscard]] bool HasWholeCoprimeNumbers() const;
-  // The number of the i-th term; nothing when it does not fit.
-  [[nodiscard]] std::optional<Rational> Coefficient(std::int64_t i) const;
+  // The number of the i-th term, big in the arena where it needs to be;
+  // nothing when it passes every bound.
+  [[nodiscard]] std::optional<Rational> Coefficient(std::int64_t i, Arena& arena) const;
   // The exponent of a variable in the i-th term.
   [[nodiscard]] std::uint64_t Exponent(std::int64_t i, std::int64_t variable) const {
     return fmpq_mpoly_get_term_var_exp_ui(p_, i, variable, ring());
@@ -131,8 +134,5 @@ class Factors {
   const PolynomialRing* ring_;
   mutable fmpq_mpoly_factor_t f_;
 };
-
-// A FLINT rational as a Rational; nothing when it does not fit.
-[[nodiscard]] std::optional<Rational> RationalOf(const fmpq* value);
 
 }  // namespace derive::simplify

@@ -259,7 +259,7 @@ MaybeExpr RationalFunctions::PowerOfGenerator(std::size_t variable, std::uint64_
 MaybeExpr RationalFunctions::Expanded(const Polynomial& p) {
   SmallVector<Expr, 8> terms(arena_);
   for (std::int64_t i = 0; i < p.Terms(); ++i) {
-    const std::optional<Rational> coefficient = p.Coefficient(i);
+    const std::optional<Rational> coefficient = p.Coefficient(i, arena_);
     if (!coefficient) return std::nullopt;
     SmallVector<Expr, 8> factors(arena_);
     factors.push_back(MakeNumber(arena_, *coefficient));

@@ -139,8 +139,9 @@ class Reader {
     return pos_ + 1 < text_.size() && text_[pos_ + 1] >= 'a' && text_[pos_ + 1] <= 'z';
   }
 
-  // digits [. digits] [E [sign] digits]; one too large to hold exactly is
-  // kept as written.
+  // digits [. digits] [E [sign] digits]; one too large to hold exactly
+  // (past every bound of the big numbers, or any in a build without them)
+  // is kept as written.
   Expr ReadNumber() {
     const std::size_t start = pos_;
     // One digit alone, the commonest number, is its value.
@@ -159,7 +160,7 @@ class Reader {
     }
     const std::string_view written = text_.substr(start, pos_ - start);
     if (written.find('.') != written.rfind('.') || written == ".") return nullptr;
-    if (const std::optional<Rational> value = Rational::FromDecimal(written)) {
+    if (const std::optional<Rational> value = Rational::FromDecimal(written, arena_)) {
       return MakeNumber(arena_, *value, written);
     }
     return MakeSymbol(arena_, written);

@@ -106,29 +106,26 @@ SmallVector<Place, 8> PlacesOf(Arena& arena, bool fraction, std::span<const Expr
 }
 
 // A number: 3, -3, 3/4.
-Lay NumberLayout(Arena& arena, const Rational& number) {
-  const std::int64_t p = number.Numerator();
-  Lay magnitude = LayWhole(arena, p < 0 ? -p : p);
+[[gnu::always_inline]] inline Lay NumberLayout(Arena& arena, const Rational& number) {
+  Lay magnitude = LayMagnitude(arena, number);
   if (!number.IsInteger()) {
-    magnitude = LayFraction(arena, magnitude, LayWhole(arena, number.Denominator()));
+    magnitude = LayFraction(arena, magnitude, LayDenominator(arena, number));
   }
-  return p < 0 ? LayNegative(arena, magnitude) : magnitude;
+  return number.IsNegative() ? LayNegative(arena, magnitude) : magnitude;
 }
 
 // number * factors as one numerator over one denominator.
 Lay PlainProductLayout(Arena& arena, const Rational& number, std::span<const Expr> factors) {
-  const std::int64_t p = number.Numerator();
-  const std::int64_t q = number.Denominator();
-  const std::int64_t magnitude = p < 0 ? -p : p;
-  const SmallVector<Place, 8> places = PlacesOf(arena, q != 1, factors);
+  const bool fraction = !number.IsInteger();
+  const SmallVector<Place, 8> places = PlacesOf(arena, fraction, factors);
   std::size_t above = 0;
-  std::size_t below = q != 1 ? 1 : 0;
+  std::size_t below = fraction ? 1 : 0;
   for (const Place place : places) {
     above += place != Place::kBelow ? 1 : 0;
     below += place != Place::kAbove ? 1 : 0;
   }
   SmallVector<Lay, 8> top(arena);
-  if (magnitude != 1 || above == 0) top.push_back(LayWhole(arena, magnitude));
+  if (!number.HasUnitNumerator() || above == 0) top.push_back(LayMagnitude(arena, number));
   for (std::size_t i = 0; i < factors.size(); ++i) {
     if (places[i] == Place::kBelow) continue;
     top.push_back(places[i] == Place::kSplit ? PowerLayout(arena, factors[i]->operands[0],
@@ -138,7 +135,7 @@ Lay PlainProductLayout(Arena& arena, const Rational& number, std::span<const Exp
   Lay laid = LayProduct(arena, top);
   if (below > 0) {
     SmallVector<Lay, 8> bottom(arena);
-    if (q != 1) bottom.push_back(LayWhole(arena, q));
+    if (fraction) bottom.push_back(LayDenominator(arena, number));
     for (std::size_t i = 0; i < factors.size(); ++i) {
       if (places[i] == Place::kAbove) continue;
       bottom.push_back(places[i] == Place::kSplit ? LayoutOf(arena, factors[i]->operands[0])
@@ -146,7 +143,7 @@ Lay PlainProductLayout(Arena& arena, const Rational& number, std::span<const Exp
     }
     laid = LayFraction(arena, laid, LayProduct(arena, bottom));
   }
-  return p < 0 ? LayNegative(arena, laid) : laid;
+  return number.IsNegative() ? LayNegative(arena, laid) : laid;
 }
 
 // How long PlainProductLayout's text is, apart from the number: what the
@@ -203,18 +200,26 @@ std::size_t DigitCount(std::int64_t value) {
   return digits;
 }
 
+// The digits of a part of a number: a small one's counted here.
+std::size_t DigitCount(const Rational& number, Rational::Part part) {
+  if (!number.IsSmall()) return number.DigitCount(part);
+  const std::int64_t p = number.Numerator();
+  return DigitCount(part == Rational::Part::kDenominator ? number.Denominator() : (p < 0 ? -p : p));
+}
+
 // The length of PlainProductLayout's text for the number and factors of the shapes.
 std::size_t WrittenLength(const Footprints& shapes, const Rational& number) {
-  const std::int64_t p = number.Numerator();
-  const std::int64_t q = number.Denominator();
-  const std::int64_t magnitude = p < 0 ? -p : p;
-  const Footprint& shape = q != 1 ? shapes.fraction : shapes.whole;
-  const bool numbered = magnitude != 1 || shape.above == 0;
-  std::size_t length = (p < 0 ? 1 : 0) + (numbered ? DigitCount(magnitude) : 0) +
+  const bool fraction = !number.IsInteger();
+  const Footprint& shape = fraction ? shapes.fraction : shapes.whole;
+  const bool numbered = !number.HasUnitNumerator() || shape.above == 0;
+  std::size_t length = (number.IsNegative() ? 1 : 0) +
+                       (numbered ? DigitCount(number, Rational::Part::kNumerator) : 0) +
                        shape.aboveLength + shape.above + (numbered ? 1 : 0) - 1;
-  const std::size_t below = (q != 1 ? 1 : 0) + shape.below;
+  const std::size_t below = (fraction ? 1 : 0) + shape.below;
   if (below == 0) return length;
-  length += 1 + (below > 1 ? 2 : 0) + (q != 1 ? DigitCount(q) : 0) + shape.belowLength + below - 1;
+  length += 1 + (below > 1 ? 2 : 0) +
+            (fraction ? DigitCount(number, Rational::Part::kDenominator) : 0) + shape.belowLength +
+            below - 1;
   return length;
 }
 
@@ -234,17 +239,22 @@ struct SumPower {
   if (factor->kind == Kind::kSum) return SumPower{factor, 1};
   if (factor->kind != Kind::kPower || factor->operands[0]->kind != Kind::kSum) return std::nullopt;
   const Expr& exponent = factor->operands[1];
-  if (!IsNumber(exponent) || !exponent->number.IsInteger()) return std::nullopt;
+  if (!IsNumber(exponent) || !exponent->number.IsSmallInteger()) return std::nullopt;
   return SumPower{factor->operands[0], exponent->number.Numerator()};
 }
 
 // The whole number m with m^n = value, if there is one.
+// In 64 bits: a power that does not fit is no root's.
 std::int64_t ExactRoot(std::int64_t value, std::int64_t n) {
   if (n == 1 || value <= 1) return value;
   const auto guess = static_cast<std::int64_t>(
       std::llround(std::pow(static_cast<double>(value), 1.0 / static_cast<double>(n))));
   for (std::int64_t m = std::max<std::int64_t>(guess - 1, 1); m <= guess + 1; ++m) {
-    if (Rational(m).ToThe(n) == Rational(value)) return m;
+    if (m == 1) continue;  // value > 1
+    std::int64_t power = 1;
+    bool fits = true;
+    for (std::int64_t k = 0; k < n && fits; ++k) fits = !__builtin_mul_overflow(power, m, &power);
+    if (fits && power == value) return m;
   }
   return 1;
 }
@@ -274,14 +284,15 @@ std::optional<Rational> DenominatorCleared(std::int64_t q, std::int64_t n) {
 // number/t^n outside: first the one that clears the denominator of a sum
 // below the line, then those that clear the n-th roots of the number's
 // numerator or denominator, then those that leave the first or last term of
-// s with the number 1.
+// s with the number 1. None for a number past 64 bits, which stays outside.
 SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const SumPower& power) {
+  SmallVector<Rational, 16> parts(arena);
+  if (!number.IsSmall()) return parts;
   const std::int64_t n = power.exponent;
   const std::int64_t size = n < 0 ? -n : n;
   const std::int64_t p = number.Numerator() < 0 ? -number.Numerator() : number.Numerator();
   const std::int64_t a = ExactRoot(p, size);
   const std::int64_t b = ExactRoot(number.Denominator(), size);
-  SmallVector<Rational, 16> parts(arena);
   const auto add = [&](std::optional<Rational> part) {
     if (!part || part->IsOne() || std::find(parts.begin(), parts.end(), *part) != parts.end()) {
       return;
@@ -295,7 +306,7 @@ SmallVector<Rational, 16> PartsFor(Arena& arena, const Rational& number, const S
     }
     for (const Expr& term : {power.sum->operands.front(), power.sum->operands.back()}) {
       const Rational c = CoefficientOf(term);
-      add(Rational::Of(sign * c.Denominator(), c.Numerator()));
+      if (c.IsSmall()) add(Rational::Of(sign * c.Denominator(), c.Numerator()));
     }
   }
   return parts;
@@ -313,11 +324,11 @@ bool MeetsAnother(const Expr& sum, std::span<const Expr> factors, std::size_t sk
 }
 
 // The number left outside when the part goes into s^n: number/part^n.
-std::optional<Rational> LeftOutside(const Rational& number, const SumPower& power,
+std::optional<Rational> LeftOutside(Arena& arena, const Rational& number, const SumPower& power,
                                     const Rational& part) {
-  const std::optional<Rational> raised = part.ToThe(power.exponent);
-  const std::optional<Rational> inverse = raised ? raised->Reciprocal() : std::nullopt;
-  return inverse ? number.Times(*inverse) : std::nullopt;
+  const std::optional<Rational> raised = part.ToThe(power.exponent, arena);
+  const std::optional<Rational> inverse = raised ? raised->Reciprocal(arena) : std::nullopt;
+  return inverse ? number.Times(*inverse, arena) : std::nullopt;
 }
 
 // The product with the part t taken into the sum of factor i, s^n
@@ -332,7 +343,7 @@ std::optional<Taken> PartTakenIn(Arena& arena, const Rational& number,
                                  std::span<const Expr> factors, std::size_t i,
                                  const Rational& part) {
   const SumPower power = *AsSumPower(factors[i]);
-  const std::optional<Rational> rest = LeftOutside(number, power, part);
+  const std::optional<Rational> rest = LeftOutside(arena, number, power, part);
   const MaybeExpr scaled = SumTimes(arena, power.sum, part);
   if (!rest || !scaled || MeetsAnother(*scaled, factors, i)) return std::nullopt;
   return Taken{*rest,
@@ -363,12 +374,12 @@ std::optional<SumMeasure> MeasureOf(Arena& arena, const Expr& sum) {
 
 // The length of SumTimes(sum, k) as written, each term c*r as (k*c)*r and
 // all but the first after its sign; nothing where SumTimes gives nothing.
-std::optional<std::size_t> ScaledLength(const SumMeasure& measure, const Expr& sum,
+std::optional<std::size_t> ScaledLength(Arena& arena, const SumMeasure& measure, const Expr& sum,
                                         const Rational& k) {
   std::size_t length = sum->operands.size() - 1;
   bool negative = true;
   for (std::size_t j = 0; j < sum->operands.size(); ++j) {
-    const std::optional<Rational> c = CoefficientOf(sum->operands[j]).Times(k);
+    const std::optional<Rational> c = CoefficientOf(sum->operands[j]).Times(k, arena);
     if (!c || c->IsZero()) return std::nullopt;
     negative = negative && c->IsNegative();
     length += WrittenLength(measure.terms[j], *c) - (c->IsNegative() ? 1 : 0);
@@ -402,9 +413,9 @@ Lay ProductLayout(Arena& arena, const Rational& number, std::span<const Expr> fa
       for (const Rational& part : PartsFor(arena, outside, power)) {
         std::size_t length = 0;
         if (measure) {
-          const std::optional<Rational> rest = LeftOutside(outside, power, part);
+          const std::optional<Rational> rest = LeftOutside(arena, outside, power, part);
           const std::optional<std::size_t> scaled =
-              rest ? ScaledLength(*measure, power.sum, part) : std::nullopt;
+              rest ? ScaledLength(arena, *measure, power.sum, part) : std::nullopt;
           if (!scaled) continue;
           length = WrittenLength(shapes, *rest) + *scaled - measure->length;
           if (length >= best) continue;
@@ -441,9 +452,11 @@ Lay FactorsLayout(Arena& arena, std::span<const Expr> factors) {
 // A term after a minus, laid out as Negated(term) would be, without making
 // that node: its number made positive, and left out when it is 1.
 Lay NegatedTermLayout(Arena& arena, const Expr& term) {
-  if (IsNumber(term)) return NumberLayout(arena, term->number.Negated().value_or(term->number));
+  if (IsNumber(term)) {
+    return NumberLayout(arena, term->number.Negated(arena).value_or(term->number));
+  }
   const std::optional<Rational> positive =
-      term->kind == Kind::kProduct ? term->operands.front()->number.Negated() : std::nullopt;
+      term->kind == Kind::kProduct ? term->operands.front()->number.Negated(arena) : std::nullopt;
   if (!positive) return LayoutOf(arena, term);
   const std::span<const Expr> rest = term->operands.subspan(1);
   if (!positive->IsOne()) return ProductLayout(arena, *positive, rest);

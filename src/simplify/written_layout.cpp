@@ -24,9 +24,8 @@ bool IsDivisor(const Expr& e) { return e->kind == Kind::kPower && e->operands[1]
 Lay NumberWritten(Arena& arena, const Expr& e) {
   if (!e->name.empty()) return LayNumber(arena, e->name);
   const Rational& value = e->number;
-  if (value.IsInteger()) return LayWhole(arena, value.Numerator());
-  return LayFraction(arena, LayWhole(arena, value.Numerator()),
-                     LayWhole(arena, value.Denominator()));
+  if (value.IsInteger()) return LayMagnitude(arena, value);
+  return LayFraction(arena, LayMagnitude(arena, value), LayDenominator(arena, value));
 }
 
 // Terms in their order, each with its sign.

@@ -28,7 +28,7 @@ Expr WithCoefficient(Arena& arena, const Rational& coefficient, const Expr& term
 MaybeExpr SumTimes(Arena& arena, const Expr& sum, const Rational& k) {
   SmallVector<Expr, 8> terms(arena);
   for (const Expr& term : sum->operands) {
-    const std::optional<Rational> coefficient = CoefficientOf(term).Times(k);
+    const std::optional<Rational> coefficient = CoefficientOf(term).Times(k, arena);
     if (!coefficient || coefficient->IsZero()) return std::nullopt;
     terms.push_back(WithCoefficient(arena, *coefficient, term));
   }
@@ -38,10 +38,10 @@ MaybeExpr SumTimes(Arena& arena, const Expr& sum, const Rational& k) {
 }
 
 Expr Negated(Arena& arena, const Expr& e) {
-  if (IsNumber(e)) return MakeNumber(arena, e->number.Negated().value_or(e->number));
+  if (IsNumber(e)) return MakeNumber(arena, e->number.Negated(arena).value_or(e->number));
   if (e->kind != Kind::kProduct) return e;
   SmallVector<Expr, 8> factors(arena, e->operands);
-  const std::optional<Rational> positive = factors.front()->number.Negated();
+  const std::optional<Rational> positive = factors.front()->number.Negated(arena);
   if (!positive) return e;
   if (positive->IsOne()) {
     factors.Erase(0);

@@ -512,13 +512,13 @@ const Case kCases[] = {
      .out = "\\frac{1}{2 \\sqrt{x}}\n\n",
      .err = "derive: argument 2: no rule for 'exp(x)'; did you mean 'e^(x)'? --common reads exp\n",
      .ending = "exit 1"},
-    // Numbers past 64 bits fold exactly or stay as written, never wrap.
+    // Numbers past 64 bits fold exactly, never wrap.
     {.name = "NumbersPast64BitsSimplified",
      .args = {"-s", "9223372036854775807*x", "9223372036854775808*x", "18446744073709551616*x",
               "x^2*9223372036854775807", "x^2*9223372036854775808", "9223372036854775807*x+x",
               "0.5*18446744073709551617*x^2"},
      .out = "9223372036854775807\n9223372036854775808\n18446744073709551616\n"
-            "9223372036854775807*2*x\n2*9223372036854775808*x\n9223372036854775807+1\n"
+            "18446744073709551614*x\n18446744073709551616*x\n9223372036854775808\n"
             "18446744073709551617*x\n",
      .ending = "exit 0"},
     {.name = "NumbersPast64BitsAtAPoint",
@@ -532,7 +532,7 @@ const Case kCases[] = {
      .ending = "exit 0"},
     {.name = "NumbersPast64BitsLatexSimplified",
      .args = {"-s", "--latex", "x^2*9223372036854775808"},
-     .out = "2 \\cdot 9223372036854775808 x\n",
+     .out = "18446744073709551616 x\n",
      .ending = "exit 0"},
     {.name = "ValuesAtAPoint",
      .args = {"-n", "2", "--at", "1", "arctan(x/2)", "ln(x)", "a*x^2"},

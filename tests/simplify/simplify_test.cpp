@@ -39,6 +39,21 @@ struct Case {
   std::string simplified;
 };
 
+// Numbers past 64 bits are held exactly where the build has FLINT's, and
+// refused where it has not.
+constexpr bool kBigNumbers = DERIVE_NORMAL_FORM != 0;
+
+// What a build with big numbers gives, or what one without them gives.
+std::optional<std::string> Big(const std::string& text,
+                               std::optional<std::string> otherwise = std::nullopt) {
+  return kBigNumbers ? std::optional<std::string>(text) : otherwise;
+}
+
+std::optional<std::string> TextOf(const std::optional<Rational>& r) {
+  if (!r) return std::nullopt;
+  return r->Text();
+}
+
 TEST(Simplify, GivesTheFormsPeopleWrite) {
   for (const Case& c : std::vector<Case>{
            {"x*x", "2*x"},
@@ -305,41 +320,218 @@ TEST(Simplify, LeavesWhatItCannotReadOrHold) {
   for (const std::string text : {"", "1+", "()", "x*", "2x", "1/0", "x^(", "foo(x"}) {
     EXPECT_EQ(Simplified(text), std::nullopt) << text;
   }
-  // Numbers too large for the rational type stay as written, as constants.
-  EXPECT_EQ(Simplified("99999999999999999999*x+x"), "99999999999999999999*x+x");
-  EXPECT_EQ(Simplified("9E99*x"), "9E99*x");
+  // Numbers too large for the rational type stay as written, as constants;
+  // with big numbers only those past every bound of theirs do.
+  EXPECT_EQ(Simplified("99999999999999999999*x+x"),
+            Big("100000000000000000000*x", "99999999999999999999*x+x"));
+  EXPECT_EQ(Simplified("9E99*x"), Big("9" + std::string(99, '0') + "*x", "9E99*x"));
+  EXPECT_EQ(Simplified("9E99999*x"), "9E99999*x");
 }
 
 TEST(Simplify, RationalsRefuseWhatDoesNotFit) {
-  EXPECT_EQ(Rational::FromDecimal("2.50"), Rational::Of(5, 2));
-  EXPECT_EQ(Rational::FromDecimal(".5"), Rational::Of(1, 2));
-  EXPECT_EQ(Rational::FromDecimal("1E-3"), Rational::Of(1, 1000));
-  EXPECT_EQ(Rational::FromDecimal("1E40"), std::nullopt);
-  EXPECT_EQ(Rational(INT64_MAX).Plus(Rational(1)), std::nullopt);
-  EXPECT_EQ(Rational(-1).ToThe(3), Rational(-1));
-  EXPECT_EQ(Rational(0).ToThe(-1), std::nullopt);
-  EXPECT_EQ(Rational(2).ToThe(70), std::nullopt);
+  Arena arena;
+  const struct {
+    std::string text;
+    std::optional<std::string> value;
+  } decimals[] = {
+      {"2.50", "5/2"},
+      {".5", "1/2"},
+      {"1E-3", "1/1000"},
+      {"1E40", Big("1" + std::string(40, '0'))},
+      {"1E-41", Big("1/1" + std::string(41, '0'))},
+      {"0.12345678901234567890", Big("1234567890123456789/10000000000000000000")},
+      {"18446744073709551616.5E-1", Big("36893488147419103233/20")},
+      {"0E400", Big("0")},
+      {"1E4932", Big("1" + std::string(4932, '0'))},
+      {"1E4933", std::nullopt},  // past the bound of the big numbers
+      {"1.5.", std::nullopt},
+      {"1E", std::nullopt},
+  };
+  for (const auto& [text, value] : decimals) {
+    EXPECT_EQ(TextOf(Rational::FromDecimal(text, arena)), value) << text;
+  }
+  const struct {
+    Rational base;
+    std::int64_t exponent;
+    std::optional<std::string> power;
+  } powers[] = {
+      {Rational(-1), 3, "-1"},
+      {Rational(0), -1, std::nullopt},
+      {Rational(2), 70, Big("1180591620717411303424")},
+      {Rational(-3), 41, Big("-36472996377170786403")},
+      {*Rational::Of(2, 3), -40, Big("12157665459056928801/1099511627776")},
+      {Rational(2), 16384, std::nullopt},  // past the bound
+      {Rational(-1), INT64_MIN, "1"},
+      {Rational(2), INT64_MIN, std::nullopt},
+  };
+  for (const auto& [base, exponent, power] : powers) {
+    EXPECT_EQ(TextOf(base.ToThe(exponent, arena)), power) << base.Text() << "^" << exponent;
+  }
+  EXPECT_EQ(TextOf(Rational(INT64_MAX).Plus(Rational(1), arena)), Big("9223372036854775808"));
+}
+
+// The arithmetic of big numbers, against texts worked out by hand: each
+// result exact, in lowest terms, and held small again once it fits.
+TEST(Simplify, BigNumbersAreExact) {
+  if (!kBigNumbers) GTEST_SKIP() << "no big numbers in this build";
+  Arena arena;
+  const auto number = [&](const std::string& text) { return *Rational::FromDecimal(text, arena); };
+  const Rational big = number("18446744073709551616");  // 2^64
+  const Rational third = *Rational::Of(1, 3);
+  const struct {
+    Rational a, b;
+    std::string sum, product;
+  } pairs[] = {
+      {big, Rational(1), "18446744073709551617", "18446744073709551616"},
+      {big, *big.Negated(arena), "0", "-340282366920938463463374607431768211456"},
+      {big, third, "55340232221128654849/3", "18446744073709551616/3"},
+      {big, *Rational::Of(-1, 2), "36893488147419103231/2", "-9223372036854775808"},
+      {*big.Reciprocal(arena), big, "340282366920938463463374607431768211457/18446744073709551616",
+       "1"},
+      {Rational(INT64_MIN), Rational(INT64_MIN), "-18446744073709551616",
+       "85070591730234615865843651857942052864"},
+  };
+  for (const auto& [a, b, sum, product] : pairs) {
+    EXPECT_EQ(TextOf(a.Plus(b, arena)), sum) << a.Text() << " + " << b.Text();
+    EXPECT_EQ(TextOf(b.Plus(a, arena)), sum) << b.Text() << " + " << a.Text();
+    EXPECT_EQ(TextOf(a.Times(b, arena)), product) << a.Text() << " * " << b.Text();
+    EXPECT_EQ(TextOf(b.Times(a, arena)), product) << b.Text() << " * " << a.Text();
+  }
+  // A big number that comes back within 64 bits is held small, so that it
+  // equals the same number made small.
+  EXPECT_TRUE(big.Plus(Rational(-1), arena)->Plus(Rational(1), arena) == big);
+  const std::optional<Rational> back = big.Times(*Rational::Of(1, 4), arena);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->IsSmall());
+  EXPECT_TRUE(*back == Rational(INT64_C(1) << 62));
+  // Order, and the questions the canonical form asks of numbers.
+  const Rational negative = *big.Negated(arena);
+  EXPECT_TRUE(negative < Rational(INT64_MIN));
+  EXPECT_TRUE(Rational(INT64_MAX) < big);
+  EXPECT_FALSE(big < big);
+  EXPECT_TRUE(negative.IsNegative());
+  EXPECT_TRUE(big.IsInteger() && !big.IsSmallInteger() && big.IsEven());
+  EXPECT_FALSE(big.Plus(Rational(1), arena)->IsEven());
+  EXPECT_TRUE(big.Reciprocal(arena)->IsUnitFraction());
+  EXPECT_FALSE(negative.Reciprocal(arena)->IsUnitFraction());
+  EXPECT_TRUE(negative.Reciprocal(arena)->HasUnitNumerator());
+  EXPECT_EQ(
+      TextOf(Rational::CommonDivisorOf(big.Times(third, arena).value(), number("6E19"), arena)),
+      "1048576/3");  // 2^20/3
+  EXPECT_EQ(big.DigitCount(Rational::Part::kNumerator), 20U);
+}
+
+// Big numbers are freed with the scope that made them: under the
+// sanitizers and valgrind, nothing leaks, and a scope's memory is reused.
+TEST(Simplify, BigNumbersAreFreedWithTheirScope) {
+  Arena arena;
+  for (int round = 0; round < 3; ++round) {
+    const NodeScope scope(arena);
+    std::optional<Rational> power = Rational(3).ToThe(200, arena);
+    ASSERT_EQ(power.has_value(), kBigNumbers);
+    if (power) {
+      EXPECT_EQ(power->DigitCount(Rational::Part::kNumerator), 96U);
+    }
+  }
+  Arena moved = std::move(arena);
+  EXPECT_EQ(Rational(7).ToThe(100, moved).has_value(), kBigNumbers);
+  arena = std::move(moved);
+  EXPECT_EQ(Rational(7).ToThe(100, arena).has_value(), kBigNumbers);
+}
+
+// Derivatives whose simplified numbers pass 64 bits: folded exactly, as
+// the texts worked out by hand say; their LaTeX spells the same digits;
+// read back, each is its own simplified form and has the value of the
+// derivative the engine wrote.
+TEST(Simplify, FoldsNumbersPast64BitsExactly) {
+  const Case cases[] = {
+      {"x^2*9223372036854775808", "18446744073709551616*x"},  // 2*2^63
+      {"99999999999999999999*x^30", "2999999999999999999970*x^29"},
+      {"2^70*sin(x)", "1180591620717411303424*cos(x)"},
+      // a big number that comes back within 64 bits: 12345678901234567890/6
+      {"x^3/12345678901234567890", "x^2/4115226300411522630"},
+      {"12345678901*e^(12345678901*x)", "152415787526596567801*e^(12345678901*x)"},
+      {"(x+1)/(x-18446744073709551617)", "-18446744073709551618/(x-18446744073709551617)^2"},
+      {"1E30*x^2", "2000000000000000000000000000000*x"},
+      {"x^2/1E25", "x/5000000000000000000000000"},
+      // 2*0.1234567890123456789012, in lowest terms
+      {"0.1234567890123456789012*x^2", "308641972530864197253*x/1250000000000000000000"},
+      {"x/3^50", "1/717897987691852588770249"},
+      {"(x/3^41+1/2^70)^2",
+       "2*x/1330279464729113309844748891857449678409+1/21529856952672164803458333325415663271936"},
+      {"x^2*2^-64-x*2^64", "x/9223372036854775808-18446744073709551616"},
+      // the normal form's polynomials over big numbers: x+1E10 cancels
+      {"(x^2-1E20)/(x-1E10)", "1"},
+      {"ln(x^2-1E20)-ln(x-1E10)", "1/(x+10000000000)"},
+      {"x^2/(x+18446744073709551616)", "x*(x+36893488147419103232)/(x+18446744073709551616)^2"},
+      // a big whole power stays a power
+      {"2^99999999999999999999*x", "2^99999999999999999999"},
+  };
+  for (const auto& [expression, simplified] : cases) {
+    const std::string derivative = Derivative(expression);
+    const std::optional<std::string> simple = Simplified(derivative);
+    // Without big numbers some are left as the engine wrote them.
+    ASSERT_TRUE(simple || !kBigNumbers) << expression;
+    if (!simple) continue;
+    if (kBigNumbers) {
+      EXPECT_EQ(*simple, simplified) << expression;
+      std::string digits = simplified;
+      for (char& c : digits) c = c >= '0' && c <= '9' ? c : ' ';
+      const std::optional<std::string> latex = AsLatex(derivative, true);
+      ASSERT_TRUE(latex) << expression;
+      std::string latexDigits = *latex;
+      for (char& c : latexDigits) c = c >= '0' && c <= '9' ? c : ' ';
+      // The same numbers in the same order, however LaTeX spaces them.
+      const auto words = [](const std::string& text) {
+        std::vector<std::string> found;
+        std::size_t i = 0;
+        while ((i = text.find_first_not_of(' ', i)) != std::string::npos) {
+          const std::size_t end = std::min(text.find(' ', i), text.size());
+          found.push_back(text.substr(i, end - i));
+          i = end;
+        }
+        return found;
+      };
+      EXPECT_EQ(words(latexDigits), words(digits)) << *latex;
+    }
+    EXPECT_EQ(Simplified(*simple), simple) << expression;
+    for (const double x : {-2.3, 0.7, 1.9}) {
+      const double wrote = numeric_check::Evaluate(derivative, x);
+      const Value got = ValueAt(*simple, Reading::kDerivative, x);
+      if (!std::isfinite(wrote)) continue;
+      ASSERT_EQ(got.kind, Value::Kind::kNumber) << expression << " at " << x << ": " << *simple;
+      EXPECT_NEAR(got.number, wrote, 1e-9 * std::fabs(wrote))
+          << expression << " at " << x << ": " << derivative << " vs " << *simple;
+    }
+  }
+  // ... but of -1, by the exponent's parity: an odd one past 2^53, which a
+  // double rounds to an even one, so that no value tells them apart.
+  EXPECT_EQ(SimplifiedDerivative("(-1)^99999999999999999999*x"),
+            kBigNumbers ? "-1" : "(-1)^99999999999999999999");
 }
 
 // Products of fractions are not reduced after their cross-cancelling, and
 // divisors of 1 or -1 are told without a search: the results as before.
 TEST(Simplify, RationalProductsAndDivisorsStayExact) {
+  Arena arena;
   const Rational half = *Rational::Of(1, 2);
   const struct {
     Rational a, b;
-    std::optional<Rational> product;
+    std::optional<std::string> product;
   } products[] = {
-      {*Rational::Of(2, 3), *Rational::Of(3, 4), half},
-      {*Rational::Of(-4, 9), *Rational::Of(3, 8), Rational::Of(-1, 6)},
-      {Rational(0), *Rational::Of(3, 4), Rational(0)},
-      {half, Rational(2), Rational(1)},
-      {half, Rational(-1), Rational::Of(-1, 2)},
-      {*Rational::Of(INT64_MAX, 2), *Rational::Of(INT64_MAX, 3), std::nullopt},
-      {*Rational::Of(-(INT64_C(1) << 62), 3), *Rational::Of(2, 5), std::nullopt},  // INT64_MIN/15
+      {*Rational::Of(2, 3), *Rational::Of(3, 4), "1/2"},
+      {*Rational::Of(-4, 9), *Rational::Of(3, 8), "-1/6"},
+      {Rational(0), *Rational::Of(3, 4), "0"},
+      {half, Rational(2), "1"},
+      {half, Rational(-1), "-1/2"},
+      {*Rational::Of(INT64_MAX, 2), *Rational::Of(INT64_MAX, 3),
+       Big("85070591730234615847396907784232501249/6")},
+      {*Rational::Of(-(INT64_C(1) << 62), 3), *Rational::Of(2, 5),
+       Big("-9223372036854775808/15")},  // INT64_MIN/15
   };
   for (const auto& [a, b, product] : products) {
-    EXPECT_EQ(a.Times(b), product) << a.Text() << " * " << b.Text();
-    EXPECT_EQ(b.Times(a), product) << b.Text() << " * " << a.Text();
+    EXPECT_EQ(TextOf(a.Times(b, arena)), product) << a.Text() << " * " << b.Text();
+    EXPECT_EQ(TextOf(b.Times(a, arena)), product) << b.Text() << " * " << a.Text();
   }
   const struct {
     std::int64_t a, b, divisor;
@@ -348,21 +540,22 @@ TEST(Simplify, RationalProductsAndDivisorsStayExact) {
     EXPECT_EQ(CommonDivisor(a, b), divisor) << a << ", " << b;
   }
   // Negated and turned over without a divisor to look for: the sign stays
-  // on the numerator, and INT64_MIN, whose negation does not fit, is refused.
+  // on the numerator, and INT64_MIN, whose negation does not fit, is refused
+  // or made big.
   const struct {
     Rational a;
-    std::optional<Rational> negated, reciprocal;
+    std::optional<std::string> negated, reciprocal;
   } turns[] = {
-      {*Rational::Of(-3, 4), Rational::Of(3, 4), Rational::Of(-4, 3)},
-      {Rational(-1), Rational(1), Rational(-1)},
-      {Rational(5), Rational(-5), Rational::Of(1, 5)},
-      {Rational(0), Rational(0), std::nullopt},
-      {Rational(INT64_MIN), std::nullopt, std::nullopt},
-      {*Rational::Of(INT64_MAX, 2), Rational::Of(-INT64_MAX, 2), Rational::Of(2, INT64_MAX)},
+      {*Rational::Of(-3, 4), "3/4", "-4/3"},
+      {Rational(-1), "1", "-1"},
+      {Rational(5), "-5", "1/5"},
+      {Rational(0), "0", std::nullopt},
+      {Rational(INT64_MIN), Big("9223372036854775808"), Big("-1/9223372036854775808")},
+      {*Rational::Of(INT64_MAX, 2), "-9223372036854775807/2", "2/9223372036854775807"},
   };
   for (const auto& [a, negated, reciprocal] : turns) {
-    EXPECT_EQ(a.Negated(), negated) << a.Text();
-    EXPECT_EQ(a.Reciprocal(), reciprocal) << a.Text();
+    EXPECT_EQ(TextOf(a.Negated(arena)), negated) << a.Text();
+    EXPECT_EQ(TextOf(a.Reciprocal(arena)), reciprocal) << a.Text();
   }
 }
 
@@ -569,8 +762,10 @@ TEST(Latex, WritesWhatTheDerivativeMeans) {
       {"2^x", "2^{x} \\ln 2", "ln(2)*2^x", "\\ln 2 \\cdot 2^{x}"},
       {"x^0.5", "0.5 x^{-0.5}", "1/(2*sqrt(x))", "\\frac{1}{2 \\sqrt{x}}"},
       {"2.5E-3*x^2", "2.5 \\cdot 10^{-3} \\cdot 2 x", "x/200", "\\frac{x}{200}"},
-      {"x^2*9223372036854775808", "9223372036854775808 \\cdot 2 x", "2*9223372036854775808*x",
-       "2 \\cdot 9223372036854775808 x"},
+      // ... folded past 64 bits where the build has big numbers
+      {"x^2*9223372036854775808", "9223372036854775808 \\cdot 2 x",
+       kBigNumbers ? "18446744073709551616*x" : "2*9223372036854775808*x",
+       kBigNumbers ? "18446744073709551616 x" : "2 \\cdot 9223372036854775808 x"},
       // the engine's chains of quotients as it means them, (a/b)/c
       {"arctan(x/2)", "\\frac{\\frac{1}{2}}{1 + \\left(\\frac{x}{2}\\right)^{2}}", "2/(x^2+4)",
        "\\frac{2}{x^{2} + 4}"},
