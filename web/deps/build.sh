@@ -25,7 +25,9 @@ gmp_version=2:6.2.1+dfsg1-1.1
 mpfr_version=4.2.0-1
 flint_version=2.9.0-5
 
-emcc_version=$(emcc --version | head -n 1)
+# Read whole: with head closing the pipe early, emcc fails on the rest.
+emcc_version=$(emcc --version)
+emcc_version=${emcc_version%%$'\n'*}
 key=$( {
   echo "$suite $gmp_version $mpfr_version $flint_version"
   echo "$emcc_version"
