@@ -74,7 +74,7 @@ test("the check tells equal answers from different ones", async () => {
   const { page } = await Open(browser, served.origin, "?f=");
   for (const [f, order, answer, verdict, said] of [
     ["x*sin(x)", "1", "x cos(x) + sin(x)", "equal", "same form"],
-    ["sin(x)^2", "1", "sin(2x)", "equal", "another form"],
+    ["sin(x)cos(x)", "1", "cos(2x)", "equal", "another form"],
     ["x^3+x", "1", "3x", "different", "at x = 0.5: expected 1.75, got 1.5"],
     ["x^3", "2", "6x", "equal", "same form"],
     ["x^3", "2", "3x^2", "different", "at x = 0.5: expected 3, got 0.75"],
