@@ -752,7 +752,7 @@ const Case kCases[] = {
      .outIsStart = true},
     {.name = "Version",
      .args = {"--version"},
-     .out = "derive 1.6.0\n",
+     .out = "derive 1.7.0\n",
      .ending = "exit 0",
      .outIsStart = true},
 
