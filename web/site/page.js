@@ -129,6 +129,11 @@ function SetSteps(open) {
   }
 }
 
+// Lines whose simplification takes the normal form's paths: a common
+// denominator and a cancelled divisor, a root of a sum, a polynomial that
+// does not factor.
+const kSimplifierWarming = ["(x^2-1)/(x^2+1)", "x/sqrt(1-x^2)", "x/(3*x^4+1)"];
+
 // The page's state, made once the module has loaded.
 class LearnerPage {
   constructor(module) {
@@ -156,6 +161,20 @@ class LearnerPage {
     const derivative = FirstLine(this.session.answer(line, { order: 1, common }).output);
     const tex = this.latex(derivative, false);
     if (tex) katex.render(tex, document.createElement("div"), { displayMode: true, output: "html" });
+    this.warmSimplifier([...kSimplifierWarming]);
+  }
+
+  // So does the simplifier's normal form, each of its paths the first time
+  // it is taken (tens of milliseconds): one line a frame, while the page
+  // waits, and no more once the learner has typed.
+  warmSimplifier(lines) {
+    if ($("expression").value !== "") return;
+    if (lines.length === 0) {
+      document.body.dataset.warm = "true";
+      return;
+    }
+    this.session.answer(lines.shift(), { order: 1, simplified: true });
+    AfterPaint(() => this.warmSimplifier(lines));
   }
 
   listen() {

@@ -72,6 +72,8 @@ test("a fault is shown at its column, and there is no derivative", async () => {
 
 test("the check tells equal answers from different ones", async () => {
   const { page } = await Open(browser, served.origin, "?f=");
+  // Opened empty, the page makes the simplifier's code ready before it is typed in.
+  await page.waitForSelector("body[data-warm]", { timeout: 10000 });
   for (const [f, order, answer, verdict, said] of [
     ["x*sin(x)", "1", "x cos(x) + sin(x)", "equal", "same form"],
     ["sin(x)cos(x)", "1", "cos(2x)", "equal", "another form"],

@@ -7,7 +7,7 @@
 // to the whole page (the plot and the steps too, once those are painted),
 // each with the layout forced. Prints the median, the 95th and 99th percentiles
 // and the largest of each, in milliseconds, and the share within a frame
-// of 16 ms.
+// of 16 ms, after the lines whose result took longer than that.
 //
 //   node web/tools/key_to_result.js build/web/site bench/corpus.txt
 "use strict";
@@ -26,6 +26,9 @@ async function Main() {
   try {
     // The corpus is in derive's own language.
     const { page } = await Open(browser, served.origin, "?f=&c=0");
+    // As a learner would, who looks at the page before typing: once it has
+    // made its code ready.
+    await page.waitForSelector("body[data-warm]");
     const result = [];
     const formulas = [];
     const whole = [];
@@ -42,6 +45,11 @@ async function Main() {
       formulas.push(toFormulas);
       whole.push(toPage);
     }
+    // The lines past a frame, by name: a line that is slow every time can be
+    // looked into, where one that is slow once is the machine's.
+    lines.forEach((line, i) => {
+      if (result[i] >= 16) console.log(`over a frame: ${result[i].toFixed(2)} ms for ${line}`);
+    });
     for (const [name, measured] of [["result", result], ["the other formulas", formulas], ["the whole page", whole]]) {
       // A page from before the other formulas came apart tells no time for them.
       const times = measured.filter((t) => !Number.isNaN(t));
