@@ -12,30 +12,6 @@
 
 namespace derive::simplify {
 
-namespace {
-
-// A FLINT rational holding a Rational, freed when it goes.
-class FlintRational {
- public:
-  FlintRational() { fmpq_init(q_); }
-  explicit FlintRational(const Rational& value) {
-    fmpq_init(q_);
-    SetFlintRational(q_, value);
-  }
-  ~FlintRational() { fmpq_clear(q_); }
-  FlintRational(const FlintRational&) = delete;
-  FlintRational& operator=(const FlintRational&) = delete;
-  FlintRational(FlintRational&&) = delete;
-  FlintRational& operator=(FlintRational&&) = delete;
-
-  [[nodiscard]] fmpq* get() const { return q_; }
-
- private:
-  mutable fmpq_t q_;
-};
-
-}  // namespace
-
 Polynomial Polynomial::Constant(const PolynomialRing& ring, const Rational& value) {
   Polynomial p(ring);
   const FlintRational q(value);

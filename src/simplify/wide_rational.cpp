@@ -26,23 +26,6 @@ const fmpq* ValueOf(const Rational& big) {
   return static_cast<const Held*>(WideAccess::ValueOf(big))->value;
 }
 
-// Any number as a FLINT rational of its own, freed when it goes.
-class Flint {
- public:
-  Flint() { fmpq_init(q_); }
-  explicit Flint(const Rational& value) : Flint() { SetFlintRational(q_, value); }
-  ~Flint() { fmpq_clear(q_); }
-  Flint(const Flint&) = delete;
-  Flint& operator=(const Flint&) = delete;
-  Flint(Flint&&) = delete;
-  Flint& operator=(Flint&&) = delete;
-
-  [[nodiscard]] fmpq* get() const { return q_; }
-
- private:
-  mutable fmpq_t q_;
-};
-
 // The integer, where it fits a small Rational's part. INT64_MIN is never
 // held small: its negation does not fit.
 std::optional<std::int64_t> SmallPart(const fmpz* n) {
@@ -61,7 +44,7 @@ std::optional<Rational> Small(const fmpq* q) {
 
 // The number, in lowest terms, as a Rational: small where it fits, else
 // moved into the arena.
-std::optional<Rational> Made(const Flint& number, Arena& arena) {
+std::optional<Rational> Made(const FlintRational& number, Arena& arena) {
   fmpq* q = number.get();
   if (const std::optional<Rational> small = Small(q)) return small;
   if (static_cast<std::int64_t>(fmpz_bits(fmpq_numref(q))) > kMostBits ||
@@ -91,7 +74,7 @@ void SetFlintRational(fmpq* to, const Rational& from) {
 std::optional<Rational> RationalOf(const fmpq* value, Arena& arena) {
   // The commonest, a number that fits, is taken without a copy.
   if (const std::optional<Rational> small = Small(value)) return small;
-  const Flint copy;
+  const FlintRational copy;
   fmpq_set(copy.get(), value);
   return Made(copy, arena);
 }
@@ -99,46 +82,46 @@ std::optional<Rational> RationalOf(const fmpq* value, Arena& arena) {
 namespace wide {
 
 std::optional<Rational> Plus(const Rational& a, const Rational& b, Arena& arena) {
-  const Flint sum;
-  fmpq_add(sum.get(), Flint(a).get(), Flint(b).get());
+  const FlintRational sum;
+  fmpq_add(sum.get(), FlintRational(a).get(), FlintRational(b).get());
   return Made(sum, arena);
 }
 
 std::optional<Rational> Times(const Rational& a, const Rational& b, Arena& arena) {
-  const Flint product;
-  fmpq_mul(product.get(), Flint(a).get(), Flint(b).get());
+  const FlintRational product;
+  fmpq_mul(product.get(), FlintRational(a).get(), FlintRational(b).get());
   return Made(product, arena);
 }
 
 std::optional<Rational> Negated(const Rational& a, Arena& arena) {
-  const Flint negated(a);
+  const FlintRational negated(a);
   fmpq_neg(negated.get(), negated.get());
   return Made(negated, arena);
 }
 
 std::optional<Rational> Reciprocal(const Rational& a, Arena& arena) {
-  const Flint inverse(a);
+  const FlintRational inverse(a);
   fmpq_inv(inverse.get(), inverse.get());
   return Made(inverse, arena);
 }
 
 std::optional<Rational> ToThe(const Rational& a, std::int64_t exponent, Arena& arena) {
-  const Flint base(a);
+  const FlintRational base(a);
   // Each part of the power has at least (bits - 1) * exponent + 1 bits: the
   // powers past the bound are refused before they are worked out.
   for (const fmpz* part : {fmpq_numref(base.get()), fmpq_denref(base.get())}) {
     const auto bits = static_cast<std::int64_t>(fmpz_bits(part));
     if (bits > 1 && exponent > kMostBits / (bits - 1)) return std::nullopt;
   }
-  const Flint power;
+  const FlintRational power;
   // Within the bound, the exponent fits a word of any machine.
   fmpq_pow_si(power.get(), base.get(), static_cast<slong>(exponent));
   return Made(power, arena);
 }
 
 std::optional<Rational> CommonDivisor(const Rational& a, const Rational& b, Arena& arena) {
-  const Flint divisor;
-  fmpq_gcd(divisor.get(), Flint(a).get(), Flint(b).get());
+  const FlintRational divisor;
+  fmpq_gcd(divisor.get(), FlintRational(a).get(), FlintRational(b).get());
   return Made(divisor, arena);
 }
 
@@ -163,7 +146,7 @@ std::optional<Rational> FromDecimal(std::string_view digits, std::int64_t expone
   if (count + std::max<std::int64_t>(scale, 0) > kMostDigits + 1 || -scale > kMostDigits + 1) {
     return std::nullopt;
   }
-  const Flint value;
+  const FlintRational value;
   fmpz_set_str(fmpq_numref(value.get()), whole.c_str(), 10);
   fmpz_t power;
   fmpz_init_set_ui(power, 10);
@@ -181,7 +164,7 @@ std::optional<Rational> FromDecimal(std::string_view digits, std::int64_t expone
 bool Equal(const Rational& a, const Rational& b) { return fmpq_equal(ValueOf(a), ValueOf(b)) != 0; }
 
 int Compare(const Rational& a, const Rational& b) {
-  const int order = fmpq_cmp(Flint(a).get(), Flint(b).get());
+  const int order = fmpq_cmp(FlintRational(a).get(), FlintRational(b).get());
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
