@@ -14,6 +14,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/repeated_corpus.sh
+source "$here/repeated_corpus.sh"
 root=$(dirname "$here")
 build=${1:-$root/build/release}
 lines=${DERIVE_BENCH_LINES:-4000000}
@@ -32,8 +34,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 input=$work/input.txt
-corpus_lines=$(wc -l <"$here/corpus.txt")
-for ((i = 0; i < lines / corpus_lines; i++)); do cat "$here/corpus.txt"; done >"$input"
+repeat_corpus "$lines" "$input"
 lines=$(wc -l <"$input")
 
 now() { date +%s.%N; }

@@ -11,6 +11,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/repeated_corpus.sh
+source "$here/repeated_corpus.sh"
 root=$(dirname "$here")
 build=${1:-$root/build/release}
 core=${2:-2}
@@ -21,8 +23,7 @@ program=$build/derive
 
 input=$(mktemp)
 trap 'rm -f "$input"' EXIT
-corpus_lines=$(wc -l < "$here/corpus.txt")
-for ((i = 0; i < lines / corpus_lines; i++)); do cat "$here/corpus.txt"; done > "$input"
+repeat_corpus "$lines" "$input"
 lines=$(wc -l < "$input")
 
 now() { date +%s.%N; }
